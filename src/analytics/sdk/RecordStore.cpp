@@ -10,6 +10,17 @@
 
 namespace cv_analytics {
 
+std::deque<std::string> ParseStagingRecords(std::string_view bytes, size_t room) {
+    std::deque<std::string> accepted;
+    if (room == 0) return accepted;
+    for (std::string_view line : Utils::SplitLines(bytes)) {
+        if (line.empty() || line.front() != '{' || line.back() != '}') continue;
+        accepted.emplace_back(line);
+        if (accepted.size() > room) accepted.pop_front();
+    }
+    return accepted;
+}
+
 RecordStore::RecordStore(std::string serverUrl, std::wstring stagingPath, PostFunction post)
     : m_ServerUrl(std::move(serverUrl)), m_StagingPath(std::move(stagingPath)), m_Post(std::move(post)) {}
 
@@ -28,12 +39,7 @@ void RecordStore::LoadStagingFileLocked() {
     if (!platform::ReadWholeFile(m_StagingPath, bytes)) return;  // no file: nothing to restore
     const size_t room = kMaxQueueSize - m_Queue.size();
     if (room > 0 && bytes.size() <= kMaxStagingFileBytes) {
-        std::deque<std::string> accepted;
-        for (std::string_view line : Utils::SplitLines(bytes)) {
-            if (line.empty() || line.front() != '{' || line.back() != '}') continue;
-            accepted.emplace_back(line);
-            if (accepted.size() > room) accepted.pop_front();
-        }
+        const std::deque<std::string> accepted = ParseStagingRecords(bytes, room);
         m_Queue.insert(m_Queue.begin(), accepted.begin(), accepted.end());
     }
     // The records live in the queue now; the file is emptied so that they

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct PostResponse {
 // Posts a form body: (server URL, body, extra headers, content type).
 using PostFunction =
     std::function<PostResponse(const std::string&, const std::string&, const HeaderList&, const std::string&)>;
+
+// The records of a staging file's bytes, oldest first: every line that
+// begins with '{' and ends with '}' (a CR before the line feed dropped),
+// keeping only the newest `room` of them.
+std::deque<std::string> ParseStagingRecords(std::string_view bytes, size_t room);
 
 class RecordStore {
 public:

@@ -1,0 +1,1 @@
+// Concurrent tracking while uploads fail.
