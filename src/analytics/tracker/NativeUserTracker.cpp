@@ -39,7 +39,7 @@ std::string NotSupported(const std::string& key) { return "Not supported user pr
 // Both number forms of the profile writer (Int or Number values); raises
 // under the writer's own operation name.
 template <typename Value>
-void WriteNumber(const std::string& key, Value value) {
+bool WriteNumber(const std::string& key, Value value) {
     static constexpr const char* kOperation = "ProfileUserPropertyNumber";
     using Op = NativeUserTracker::Operation;
     const Op operation = NativeUserTracker::OperationOf(key);
@@ -49,9 +49,9 @@ void WriteNumber(const std::string& key, Value value) {
                           kOperation, __LINE__);
     PropertiesNode properties;
     properties.SetNumber(key, value);
-    if (operation == Op::kSetOnce) Sdk::ProfileSetOnce(properties);
-    else if (operation == Op::kIncrement) Sdk::ProfileIncrement(properties);
-    else Sdk::ProfileSet(properties);
+    if (operation == Op::kSetOnce) return Sdk::ProfileSetOnce(properties);
+    if (operation == Op::kIncrement) return Sdk::ProfileIncrement(properties);
+    return Sdk::ProfileSet(properties);
 }
 
 }  // namespace
@@ -61,11 +61,11 @@ NativeUserTracker::Operation NativeUserTracker::OperationOf(const std::string& k
     return found == KeyTable().end() ? Operation::kNone : found->second;
 }
 
-void NativeUserTracker::ProfileUserPropertyString(const std::string& key, const std::string& text) {
+bool NativeUserTracker::ProfileUserPropertyString(const std::string& key, const std::string& text) {
     switch (OperationOf(key)) {
-        case Operation::kSetOnce: Sdk::ProfileSetOnce(key, text); return;
-        case Operation::kSet: Sdk::ProfileSet(key, text); return;
-        case Operation::kAppend: Sdk::ProfileAppend(key, text); return;
+        case Operation::kSetOnce: return Sdk::ProfileSetOnce(key, text);
+        case Operation::kSet: return Sdk::ProfileSet(key, text);
+        case Operation::kAppend: return Sdk::ProfileAppend(key, text);
         case Operation::kIncrement:
             CV_RAISE("user property [" + key + "] is string type value, it cannot be accumulated!");
         case Operation::kNone: break;
@@ -73,11 +73,11 @@ void NativeUserTracker::ProfileUserPropertyString(const std::string& key, const 
     CV_RAISE(NotSupported(key));
 }
 
-void NativeUserTracker::ProfileUserPropertyNumber(const std::string& key, int64_t value) { WriteNumber(key, value); }
+bool NativeUserTracker::ProfileUserPropertyNumber(const std::string& key, int64_t value) { return WriteNumber(key, value); }
 
-void NativeUserTracker::ProfileUserPropertyNumber(const std::string& key, double value) { WriteNumber(key, value); }
+bool NativeUserTracker::ProfileUserPropertyNumber(const std::string& key, double value) { return WriteNumber(key, value); }
 
-void NativeUserTracker::ProfileUserPropertyDateTime(const std::string& key, int64_t value) {
+bool NativeUserTracker::ProfileUserPropertyDateTime(const std::string& key, int64_t value) {
     const Operation operation = OperationOf(key);
     if (operation == Operation::kNone) CV_RAISE(NotSupported(key));
     if (operation == Operation::kIncrement)
@@ -87,8 +87,8 @@ void NativeUserTracker::ProfileUserPropertyDateTime(const std::string& key, int6
     const bool milliseconds = value >= kMillisecondsThreshold;
     PropertiesNode properties;
     properties.SetDateTime(key, milliseconds ? value / 1000 : value, milliseconds ? static_cast<int>(value % 1000) : 0);
-    if (operation == Operation::kSetOnce) Sdk::ProfileSetOnce(properties);
-    else Sdk::ProfileSet(properties);
+    if (operation == Operation::kSetOnce) return Sdk::ProfileSetOnce(properties);
+    return Sdk::ProfileSet(properties);
 }
 
 }  // namespace corvel::tracking

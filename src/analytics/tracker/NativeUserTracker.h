@@ -15,11 +15,12 @@ public:
     // The key's operation in the profile key table; kNone when unsupported.
     static Operation OperationOf(const std::string& key);
 
-    static void ProfileUserPropertyString(const std::string& key, const std::string& text);
-    static void ProfileUserPropertyNumber(const std::string& key, int64_t value);
-    static void ProfileUserPropertyNumber(const std::string& key, double value);
+    // Each returns whether the SDK stored the profile record.
+    static bool ProfileUserPropertyString(const std::string& key, const std::string& text);
+    static bool ProfileUserPropertyNumber(const std::string& key, int64_t value);
+    static bool ProfileUserPropertyNumber(const std::string& key, double value);
     // value from 157789440000 on is milliseconds, below it seconds.
-    static void ProfileUserPropertyDateTime(const std::string& key, int64_t value);
+    static bool ProfileUserPropertyDateTime(const std::string& key, int64_t value);
 
     static constexpr int64_t kMillisecondsThreshold = 157789440000;
 };
