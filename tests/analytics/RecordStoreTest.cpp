@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "support/TestFiles.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
@@ -183,6 +184,21 @@ TEST_F(RecordStoreTest, UnsentRecordsSurviveToTheNextRunWithoutDuplicates) {
     EXPECT_EQ(sent, 40u);
     EXPECT_EQ(m_Server.batches.front().front(), Record("run1_", 0));
     EXPECT_EQ(StagingText(), "") << "nothing left to send twice";
+}
+
+// A flush step still running when the store closes (a detached one) finds
+// nothing to send: the records are in the staging file, and only there.
+TEST_F(RecordStoreTest, AfterCloseNothingIsSentOrKept) {
+    auto store = MakeStore();
+    for (int i = 0; i < 3; ++i) store->AddSerialized(Record("closing_", i));
+    store->Close();
+    const std::string staged = StagingText();
+    store->AddSerialized(Record("late_", 0));
+    EXPECT_TRUE(store->FlushAll());
+    EXPECT_TRUE(m_Server.batches.empty());
+    EXPECT_EQ(store->QueueLength(), 0u);
+    EXPECT_EQ(StagingText(), staged);
+    EXPECT_EQ(std::count(staged.begin(), staged.end(), '\n'), 3);
 }
 
 }  // namespace

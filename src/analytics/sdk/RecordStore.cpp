@@ -28,6 +28,7 @@ void RecordStore::Add(const utils::ObjectNode& record) { AddSerialized(record.To
 
 void RecordStore::AddSerialized(std::string record) {
     std::lock_guard<std::mutex> lock(m_QueueLock);
+    if (m_Closed) return;
     m_Queue.push_back(std::move(record));
     if (m_Queue.size() > kMaxQueueSize) m_Queue.pop_front();
 }
@@ -110,6 +111,10 @@ void RecordStore::Close() {
     const std::wstring temporary = m_StagingPath + L".tmp";
     if (platform::WriteWholeFile(temporary, text) && !platform::ReplaceFileWith(temporary, m_StagingPath))
         platform::DeleteOneFile(temporary);
+    // The records belong to the file now: a flush still racing with the
+    // close (a detached flush step) must not send them a second time.
+    m_Queue.clear();
+    m_Closed = true;
 }
 
 size_t RecordStore::QueueLength() const {

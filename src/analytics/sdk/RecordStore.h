@@ -58,7 +58,8 @@ public:
     bool FlushAll();
 
     // Writes every queued record to the staging file (loading it first if
-    // that has not happened yet). The store is not used afterwards.
+    // that has not happened yet). Afterwards the store is empty and stays
+    // so: later records are dropped and flushes send nothing.
     void Close();
 
     size_t QueueLength() const;
@@ -76,6 +77,7 @@ private:
     std::mutex m_FlushLock;
     std::deque<std::string> m_Queue;
     bool m_StagingNotLoaded = true;
+    bool m_Closed = false;  // under the queue lock
 };
 
 }  // namespace cv_analytics
