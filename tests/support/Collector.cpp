@@ -1,14 +1,104 @@
 #include "support/Collector.h"
 
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "utils/CommandLineSplit.h"
 #include "utils/Text.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace testsupport {
 
+namespace {
+
+constexpr const wchar_t* kSharedCollectorVariable = L"NOTAVION_SHARED_COLLECTOR";
+// A session's records are what a test uploaded; far more means a runaway.
+constexpr size_t kMaxReplyBytes = 64 * 1024 * 1024;
+// The shared collector answers at once; this only bounds a hung one.
+constexpr long kRequestSeconds = 20;
+
+struct HttpReply {
+    long status = 0;
+    std::string body;
+    std::string error;  // empty when an answer came
+};
+
+size_t AppendReply(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    const size_t bytes = size * count;
+    if (body->size() + bytes > kMaxReplyBytes) return 0;  // aborts the transfer
+    body->append(data, bytes);
+    return bytes;
+}
+
+// One request to the shared collector. method: "POST" (with body), "GET"
+// or "DELETE".
+HttpReply Request(const char* method, const std::string& url, const std::string& body = "") {
+    HttpReply reply;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        reply.error = "curl_easy_init failed";
+        return reply;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    if (std::string_view(method) == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    }
+    // The collector is on the loopback; a proxy from the environment must
+    // not get in between.
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kRequestSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    const CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    else reply.error = curl_easy_strerror(code);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+std::string Describe(const HttpReply& reply) {
+    return reply.error.empty() ? "HTTP " + std::to_string(reply.status) + ": " + reply.body : reply.error;
+}
+
+std::vector<std::string> NonEmptyLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::string_view line : Utils::SplitLines(text))
+        if (!line.empty()) lines.emplace_back(line);
+    return lines;
+}
+
+}  // namespace
+
 Collector::Collector(const std::wstring& options) {
+    const std::wstring shared = platform::ReadEnvironmentVariable(kSharedCollectorVariable);
+    if (shared.empty()) StartChild(options);
+    else OpenSession(Utils::WideToUtf8(shared), options);
+}
+
+Collector::~Collector() {
+    if (m_Process || !m_SessionUrl.empty()) StopAndReadRecords();
+    if (m_HttpLibrary) curl_global_cleanup();
+}
+
+std::string Collector::Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/collect"; }
+
+std::vector<std::string> Collector::StopAndReadRecords() {
+    if (m_Process) return StopChild();
+    if (!m_SessionUrl.empty()) return CloseSession();
+    return {};
+}
+
+void Collector::StartChild(const std::wstring& options) {
     const std::wstring script = Utils::Utf8ToWide(NOTAVION_SOURCE_DIR "/tools/collector/collector.py");
-    m_Process = Utils::Process::Create(L"python3 \"" + script + L"\" --port 0 --records - " + options);
+    m_RecordsFolder = std::make_unique<TempFolder>();
+    const std::wstring records = *m_RecordsFolder / L"records.jsonl";
+    m_Process = Utils::Process::Create(L"python3 \"" + script + L"\" --port 0 --records \"" + records + L"\" " + options);
     // The first line is "PORT <n>".
     char buffer[256];
     size_t got = 0;
@@ -23,15 +113,7 @@ Collector::Collector(const std::wstring& options) {
     m_Pending.erase(0, end + 1);
 }
 
-Collector::~Collector() {
-    if (m_Process) StopAndReadRecords();
-}
-
-std::string Collector::Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/collect"; }
-
-std::vector<std::string> Collector::StopAndReadRecords() {
-    std::vector<std::string> records;
-    if (!m_Process) return records;
+std::vector<std::string> Collector::StopChild() {
     // Closing its standard input stops the collector; its output then ends.
     m_Process->m_InputPipe.m_Write.Reset();
     char buffer[4096];
@@ -40,9 +122,49 @@ std::vector<std::string> Collector::StopAndReadRecords() {
     m_Process->WaitForExit(10000);
     m_Process->Close();
     m_Process.reset();
-    for (std::string_view line : Utils::SplitLines(m_Pending))
-        if (!line.empty()) records.emplace_back(line);
-    return records;
+    std::string records;
+    platform::ReadWholeFile(*m_RecordsFolder / L"records.jsonl", records);  // none: nothing arrived
+    m_RecordsFolder.reset();
+    return NonEmptyLines(records);
+}
+
+void Collector::OpenSession(const std::string& sharedUrl, const std::wstring& options) {
+    // The options are split as the child's command line would be and sent
+    // one argument a line, so both ways give the collector the same
+    // arguments. The first piece of a command line follows other rules.
+    std::vector<std::wstring> arguments = Utils::SplitCommandLine(L"collector " + options);
+    arguments.erase(arguments.begin());
+    std::string body;
+    for (const std::wstring& argument : arguments) {
+        if (argument.find(L'\n') != std::wstring::npos) {
+            ADD_FAILURE() << "a collector option holds a line break: " << Utils::WideToUtf8(argument);
+            return;
+        }
+        body += Utils::WideToUtf8(argument) + "\n";
+    }
+    m_HttpLibrary = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+    const HttpReply reply = Request("POST", sharedUrl + "/session", body);
+    // The answer is "<id> <port>".
+    std::istringstream fields(reply.body);
+    long id = 0;
+    int port = 0;
+    if (!reply.error.empty() || reply.status != 200 || !(fields >> id >> port) || port <= 0) {
+        ADD_FAILURE() << "the shared collector " << sharedUrl << " gave no session: " << Describe(reply);
+        return;
+    }
+    m_SessionUrl = sharedUrl + "/s/" + std::to_string(id);
+    m_Port = port;
+}
+
+std::vector<std::string> Collector::CloseSession() {
+    const HttpReply records = Request("GET", m_SessionUrl + "/records");
+    const HttpReply closed = Request("DELETE", m_SessionUrl);
+    m_SessionUrl.clear();
+    if (!records.error.empty() || records.status != 200)
+        ADD_FAILURE() << "reading the collector's records failed: " << Describe(records);
+    if (!closed.error.empty() || closed.status != 200)
+        ADD_FAILURE() << "ending the collector's session failed: " << Describe(closed);
+    return records.status == 200 ? NonEmptyLines(records.body) : std::vector<std::string>();
 }
 
 }  // namespace testsupport

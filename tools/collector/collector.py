@@ -19,12 +19,25 @@ is logged on the records stream as {"location_request":{...}}.
 --port 0 picks a free port; the first line on standard output is
 "PORT <n>". It serves 127.0.0.1 only and stops on SIGTERM or when its
 standard input closes (so a test that dies never leaves it behind).
+
+--shared runs one long-lived collector for programs that cannot start this
+one themselves (the Windows tests under Wine). Its port serves sessions,
+each a collector of its own with its own fault options, counters, records
+and loopback port:
+  POST /session            body: the fault options, one argument a line;
+                           answers "<id> <port>"; the session's uploads and
+                           location requests go to http://127.0.0.1:<port>/...
+  GET /s/<id>/records      the session's records (the location log
+                           included), one JSON line each, in arrival order
+  DELETE /s/<id>           closes the session's port and forgets it
+A shared collector ignores its standard input and stops on SIGTERM.
 """
 import argparse
 import base64
 import gzip
 import hashlib
 import json
+import re
 import sys
 import threading
 import time
@@ -32,9 +45,14 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 MAX_BODY = 16 * 1024 * 1024
+MAX_OPTIONS_BODY = 64 * 1024
+# Sessions of tests that died are never deleted; the cap keeps a runaway
+# caller from exhausting ports and threads.
+MAX_SESSIONS = 1000
 LOCATION_PATH = "/api/location_and_time"
 LOCATION_SECRET = "Qm7TzR2wLk9pXv4B"
 DEFAULT_LOCATION = '{"ip":"203.0.113.7","country":"Testland","country_code":"TL","province":"North","city":"Port"}'
+SESSION_PATH = re.compile(r"^/s/(\d+)(/records)?$")
 
 
 def decode(body):
@@ -51,34 +69,71 @@ def decode(body):
     return records
 
 
+def record_line(record):
+    return json.dumps(record, ensure_ascii=False, separators=(",", ":")) + "\n"
+
+
+class StreamSink:
+    """Writes records to standard output ("-") or appends them to a file."""
+
+    def __init__(self, target):
+        self.target = target
+
+    def write(self, line):
+        if self.target == "-":
+            sys.stdout.write(line)
+            sys.stdout.flush()
+        elif self.target:
+            with open(self.target, "a", encoding="utf-8") as out:
+                out.write(line)
+
+
+class MemorySink:
+    """Keeps the records of a shared collector's session until it is read."""
+
+    def __init__(self):
+        self.lines = []
+
+    def write(self, line):
+        self.lines.append(line)
+
+
+class Collector:
+    """The state one set of fault options works on: counters and records."""
+
+    def __init__(self, options, sink):
+        self.options = options
+        self.sink = sink
+        self.lock = threading.Lock()
+        self.posts = 0
+        self.location_requests = 0
+
+    def emit(self, record):
+        line = record_line(record)
+        with self.lock:
+            self.sink.write(line)
+
+
 class Handler(BaseHTTPRequestHandler):
+    """Uploads and location requests for the collector of self.server."""
+
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
         pass
 
-    def emit(self, record):
-        line = json.dumps(record, ensure_ascii=False, separators=(",", ":")) + "\n"
-        with self.server.lock:
-            if self.server.options.records == "-":
-                sys.stdout.write(line)
-                sys.stdout.flush()
-            elif self.server.options.records:
-                with open(self.server.options.records, "a", encoding="utf-8") as out:
-                    out.write(line)
-
-    def do_location(self):
-        options = self.server.options
+    def do_location(self, collector):
+        options = collector.options
         self.rfile.read(int(self.headers.get("Content-Length", "0")))
-        with self.server.lock:
-            self.server.location_requests += 1
-            number = self.server.location_requests
+        with collector.lock:
+            collector.location_requests += 1
+            number = collector.location_requests
         stamp = self.headers.get("X-HM-Time", "")
         credential = self.headers.get("X-HM-Credential", "")
         expected = hashlib.md5((LOCATION_PATH + "&&" + LOCATION_SECRET + "&" + stamp).encode()).hexdigest()
         valid = stamp.isdigit() and credential == expected
-        self.emit({"location_request": {"time": stamp, "credential": credential, "valid": valid,
-                                        "content_type": self.headers.get("Content-Type", "")}})
+        collector.emit({"location_request": {"time": stamp, "credential": credential, "valid": valid,
+                                             "content_type": self.headers.get("Content-Type", "")}})
         if not valid:
             self.answer(403, b"bad credential")
         elif number <= options.location_fail_first:
@@ -87,13 +142,14 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(200, options.location_reply.encode("utf-8"))
 
     def do_POST(self):
-        options = self.server.options
+        collector = self.server.collector
+        options = collector.options
         if self.path == LOCATION_PATH:
-            self.do_location()
+            self.do_location(collector)
             return
-        with self.server.lock:
-            self.server.posts += 1
-            number = self.server.posts
+        with collector.lock:
+            collector.posts += 1
+            number = collector.posts
         length = int(self.headers.get("Content-Length", "0"))
         if length > MAX_BODY:
             self.answer(413, b"too large")
@@ -116,7 +172,7 @@ class Handler(BaseHTTPRequestHandler):
             status = 500
         if status == 200:
             for record in records:
-                self.emit(record)
+                collector.emit(record)
         self.answer(status, b"ok" if status == 200 else b"refused")
 
     def answer(self, status, text):
@@ -126,24 +182,155 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(text)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--records", default="")
+class OptionError(Exception):
+    pass
+
+
+class FaultOptionParser(argparse.ArgumentParser):
+    """Raises instead of exiting, so that a shared collector can answer a
+    session's bad options with 400."""
+
+    def error(self, message):
+        raise OptionError(message)
+
+
+def add_fault_options(parser):
     parser.add_argument("--status", type=int, default=200)
     parser.add_argument("--fail-first", type=int, default=0)
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--close", action="store_true")
     parser.add_argument("--location-reply", default=DEFAULT_LOCATION)
     parser.add_argument("--location-fail-first", type=int, default=0)
-    options = parser.parse_args()
 
-    server = ThreadingHTTPServer(("127.0.0.1", options.port), Handler)
+
+def serve(collector, port):
+    server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
     server.daemon_threads = True
-    server.options = options
+    server.collector = collector
+    return server
+
+
+class Session:
+    def __init__(self, options):
+        self.records = MemorySink()
+        self.collector = Collector(options, self.records)
+        self.server = serve(self.collector, 0)
+        self.port = self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.05},
+                                       daemon=True)
+        self.thread.start()
+
+    def records_text(self):
+        with self.collector.lock:
+            return "".join(self.records.lines)
+
+    def close(self):
+        # Once this returns the port refuses connections, as a stopped
+        # single collector's would.
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class SessionHandler(BaseHTTPRequestHandler):
+    """The shared collector's own port: creates, reads and ends sessions."""
+
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        if self.path != "/session":
+            self.discard(length)
+            self.answer(404, "no such path")
+            return
+        if length > MAX_OPTIONS_BODY:
+            self.discard(length)
+            self.answer(413, "options too long")
+            return
+        text = self.rfile.read(length).decode("utf-8")
+        arguments = [line for line in text.split("\n") if line]
+        parser = FaultOptionParser(prog="collector session", add_help=False)
+        add_fault_options(parser)
+        try:
+            options = parser.parse_args(arguments)
+        except OptionError as error:
+            self.answer(400, "bad options: %s" % error)
+            return
+        shared = self.server
+        with shared.lock:
+            if len(shared.sessions) >= MAX_SESSIONS:
+                self.answer(503, "too many sessions")
+                return
+            shared.last_id += 1
+            number = shared.last_id
+            session = Session(options)
+            shared.sessions[number] = session
+        self.answer(200, "%d %d\n" % (number, session.port))
+
+    def do_GET(self):
+        match = SESSION_PATH.match(self.path)
+        session = self.find(match)
+        if not match or not match.group(2) or not session:
+            self.answer(404, "no such session")
+            return
+        self.answer(200, session.records_text())
+
+    def do_DELETE(self):
+        match = SESSION_PATH.match(self.path)
+        if not match or match.group(2):
+            self.answer(404, "no such session")
+            return
+        with self.server.lock:
+            session = self.server.sessions.pop(int(match.group(1)), None)
+        if not session:
+            self.answer(404, "no such session")
+            return
+        session.close()
+        self.answer(200, "deleted")
+
+    def find(self, match):
+        if not match:
+            return None
+        with self.server.lock:
+            return self.server.sessions.get(int(match.group(1)))
+
+    def discard(self, length):
+        self.rfile.read(min(length, MAX_BODY))
+        self.close_connection = True
+
+    def answer(self, status, text):
+        data = text.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+
+def run_shared(port):
+    server = ThreadingHTTPServer(("127.0.0.1", port), SessionHandler)
+    server.daemon_threads = True
     server.lock = threading.Lock()
-    server.posts = 0
-    server.location_requests = 0
+    server.sessions = {}
+    server.last_id = 0
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever(poll_interval=0.05)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--records", default="")
+    parser.add_argument("--shared", action="store_true")
+    add_fault_options(parser)
+    options = parser.parse_args()
+    if options.shared:
+        run_shared(options.port)
+        return
+
+    server = serve(Collector(options, StreamSink(options.records)), options.port)
     print("PORT %d" % server.server_address[1], flush=True)
 
     def stop_when_stdin_closes():
