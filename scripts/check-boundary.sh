@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when code outside src/platform uses the operating system directly:
 # a Win32 or POSIX header, a preprocessor test for the platform, or a call
-# of the Win32 or POSIX API. Scans src/, tests/ and bench/ of the given tree
+# of the Win32 or POSIX API. Scans src/, tests/, bench/ and fuzz/ of the given tree
 # (default: this repository). tools/ holds stand-alone programs and is not
 # scanned.
 set -uo pipefail
@@ -16,7 +16,7 @@ calls='CreateProcess[AW]?|CloseHandle|OutputDebugString[AW]?|GetLastError|WaitFo
 status=0
 report() { echo "$1"; status=1; }
 
-mapfile -t files < <(cd "$root" && find src tests bench -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) \
+mapfile -t files < <(cd "$root" && find src tests bench fuzz -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) \
   -not -path 'src/platform/*' -not -path 'tests/boundary/fixtures/*' 2>/dev/null | sort)
 
 for file in "${files[@]}"; do

@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using utils::PropertyValue;
@@ -29,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(Table, JsonNumber,
                          testing::Values(NumberCase{0.1, "0.1"}, NumberCase{2.0 / 3.0, "0.666667"},
                                          NumberCase{100000000.0, "1e+08"}, NumberCase{2000001.0, "2e+06"},
                                          NumberCase{3.5, "3.5"}, NumberCase{-0.25, "-0.25"}, NumberCase{0.0, "0"},
-                                         NumberCase{123456.0, "123456"}, NumberCase{1e-7, "1e-07"}));
+                                         NumberCase{123456.0, "123456"}, NumberCase{1e-7, "1e-07"},
+                                         // JSON has no such numbers: null keeps the record valid.
+                                         NumberCase{std::nan(""), "null"},
+                                         NumberCase{-std::numeric_limits<double>::infinity(), "null"}));
 
 TEST(JsonValue, IntIsWrittenInFull) {
     EXPECT_EQ(Json(PropertyValue::Int(100000000)), "100000000");
@@ -56,6 +62,15 @@ TEST(JsonValue, DateTimeInLocalTimeWithMilliseconds) {
                                              local.month, local.day, local.hour, local.minute, local.second);
     EXPECT_EQ(Json(PropertyValue::DateTime(seconds, 7)), expected);
     EXPECT_EQ(local.year, 2024);
+}
+
+TEST(JsonValue, DateTimeBeyondAnyCalendarIsZero) {
+    // Beyond the last year Windows can convert: every field 0, and no
+    // overflow on the way.
+    const platform::LocalTime local = platform::ToLocalTime(int64_t{67800000000000000});
+    EXPECT_EQ(local.year, 0);
+    EXPECT_EQ(local.month, 0);
+    EXPECT_EQ(Json(PropertyValue::DateTime(67800000000000000, 0)), "\"0000-00-00 00:00:00.000\"");
 }
 
 TEST(ObjectNode, KeysInByteOrderWithoutSpaces) {

@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyCase{"no_country_text", R"({"ip":"1.2.3.4"})", false, "", "", ""},
                     ReplyCase{"not_json", "country: yes", false, "", "", ""},
                     ReplyCase{"array", R"(["country"])", false, "", "", ""},
-                    ReplyCase{"non_string_members", R"({"ip":5,"country":"Y","city":null})", true, "", "Y", ""}),
+                    ReplyCase{"non_string_members", R"({"ip":5,"country":"Y","city":null})", true, "", "Y", ""},
+                    // The JSON reader raises past its nesting limit; that is a refusal, not a crash.
+                    ReplyCase{"nested_too_deeply", "{\"country\":" + std::string(1001, '[') + std::string(1001, ']') + "}",
+                              false, "", "", ""}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 class LocationService : public testing::Test {

@@ -130,7 +130,13 @@ bool CvLocationTime::ParseReply(const std::string& reply, CvLocation& location) 
     Json::Value root;
     std::string errors;
     std::istringstream stream(reply);
-    if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject()) return false;
+    try {
+        if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject()) return false;
+    } catch (const std::exception&) {
+        // jsoncpp raises instead of failing for a reply nested too deeply;
+        // on the worker thread that would end the program.
+        return false;
+    }
     const std::pair<const char*, std::string*> fields[] = {{"ip", &location.ip},
                                                            {"country", &location.country},
                                                            {"country_code", &location.countryCode},

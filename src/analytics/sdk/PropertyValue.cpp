@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -94,6 +95,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 std::string FormatJsonNumber(double value) {
+    // JSON has no NaN or infinity; a bare "nan" would make the endpoint
+    // refuse the whole batch, and the batch would come back forever.
+    if (!std::isfinite(value)) return "null";
     std::ostringstream stream;
     stream.imbue(std::locale::classic());  // '.' whatever the user's locale
     stream << value;

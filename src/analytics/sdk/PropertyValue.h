@@ -60,7 +60,8 @@ private:
 void AppendJsonString(std::string& out, std::string_view text);
 
 // A double as a default-formatted output stream writes it: general notation
-// with 6 significant digits (0.1, 0.666667, 1e+08).
+// with 6 significant digits (0.1, 0.666667, 1e+08); NaN and infinities,
+// which JSON cannot hold, as null.
 std::string FormatJsonNumber(double value);
 
 }  // namespace utils

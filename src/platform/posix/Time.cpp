@@ -13,10 +13,17 @@ LocalTime GetLocalTime() {
                      parts.tm_min,         parts.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
 }
 
+namespace {
+// The last year a SYSTEMTIME can hold.
+constexpr int kMaxYear = 30827;
+}  // namespace
+
 LocalTime ToLocalTime(int64_t secondsSinceEpoch) {
     const time_t seconds = static_cast<time_t>(secondsSinceEpoch);
     tm parts{};
-    if (!localtime_r(&seconds, &parts)) return LocalTime{0, 0, 0, 0, 0, 0, 0};
+    // Far-off counts give a year that does not fit an int once 1900 is
+    // added; Windows cannot convert them either.
+    if (!localtime_r(&seconds, &parts) || parts.tm_year > kMaxYear - 1900) return LocalTime{0, 0, 0, 0, 0, 0, 0};
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, 0};
 }
 
