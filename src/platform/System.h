@@ -50,7 +50,7 @@ public:
     ComApartment& operator=(const ComApartment&) = delete;
 
 private:
-    bool m_Initialized = false;
+    [[maybe_unused]] bool m_Initialized = false;  // read by the Windows side only
 };
 
 struct Guid {
