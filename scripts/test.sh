@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing (scripts/deps.sh),
-# builds the native and the Windows configurations, runs the native suite
-# and the same suite cross-compiled under Wine, and ends with one line
-# "N passed, N failed". Exits non-zero on any failure.
+# builds the native and the Windows configurations, runs the native suite,
+# the analytics tests again under ThreadSanitizer, and the same suite
+# cross-compiled under Wine; builds (without running) the benchmarks; and
+# ends with one line "N passed, N failed". Exits non-zero on any failure.
 #
 #   scripts/test.sh            everything
 #   CTEST_ARGS="-R Thread" scripts/test.sh   a subset of both suites
@@ -33,7 +34,8 @@ for preset in linux windows; do
   [[ ${PIPESTATUS[0]} -eq 0 ]] || die "building $preset failed"
 done
 
-# Counts the results of one ctest run from its JUnit report.
+# Counts the results of one run from its JUnit report: ctest's, or
+# GoogleTest's (<testcase status="run"> too, a skipped one holding <skipped>).
 count() { # report-file
   python3 - "$1" <<'PY'
 import sys, xml.etree.ElementTree as ET
@@ -43,7 +45,7 @@ except Exception:
     print("0 1"); sys.exit()
 ok = bad = 0
 for case in cases:
-    if case.get("status") == "run" and case.find("failure") is None:
+    if case.get("status") == "run" and case.find("failure") is None and case.find("skipped") is None:
         ok += 1
     else:
         bad += 1
@@ -64,6 +66,48 @@ run_suite() { # preset
 }
 
 run_suite linux
+
+# The analytics SDK is used from several threads; its tests run once more
+# under ThreadSanitizer. A report stops the program at once (exit 66) and
+# goes to a file of its own, since tests capture standard error; a report,
+# or a non-zero exit that the XML does not show as a failed test, counts as
+# one failure.
+run_tsan() {
+  local report="$top/build/tsan-analytics.xml" log="$top/build/linux-tsan/analytics_tests.log"
+  local races="$top/build/linux-tsan/race-report"
+  echo "== configure and build: linux-tsan (analytics_tests)"
+  cmake --preset linux-tsan >build/configure-linux-tsan.log 2>&1 \
+    || { tail -n 40 build/configure-linux-tsan.log; die "configuring linux-tsan failed"; }
+  cmake --build --preset linux-tsan 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
+  [[ ${PIPESTATUS[0]} -eq 0 ]] || die "building linux-tsan failed"
+  echo "== tests: linux-tsan analytics_tests"
+  rm -f "$report" "$races".*
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$races" \
+    timeout 600 build/linux-tsan/bin/analytics_tests --gtest_output="xml:$report" >"$log" 2>&1
+  local rc=$?
+  grep -E '^\[  FAILED  \]|^\[==========\] [0-9]+ tests? from' "$log" | sort -u
+  read -r ok bad < <(count "$report")
+  [[ $bad -eq 0 ]] || grep -A12 ': Failure$' "$log" | head -n 80
+  if compgen -G "$races.*" >/dev/null; then
+    for file in "$races".*; do echo "-- $file"; head -n 60 "$file"; done
+    [[ $bad -gt 0 ]] || bad=1
+  fi
+  if [[ $rc -ne 0 && $bad -eq 0 ]]; then
+    tail -n 40 "$log"
+    echo "analytics_tests under ThreadSanitizer exited with $rc"
+    bad=1
+  fi
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+}
+run_tsan
+
+# The benchmarks are only built, so that they keep compiling.
+echo "== configure and build: linux-release (benchmarks)"
+cmake --preset linux-release >build/configure-linux-release.log 2>&1 \
+  || { tail -n 40 build/configure-linux-release.log; die "configuring linux-release failed"; }
+cmake --build --preset linux-release --target benchmarks 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
+[[ ${PIPESTATUS[0]} -eq 0 ]] || die "building the benchmarks failed"
 
 scripts/wine-prefix.sh start || die "starting Wine failed"
 trap 'scripts/wine-prefix.sh stop' EXIT
