@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 namespace {
 
 using cv_analytics::PropertiesNode;
@@ -193,6 +195,30 @@ TEST_F(SdkTest, ShutdownKeepsUnsentRecordsInTheStagingFile) {
     ASSERT_TRUE(platform::ReadWholeFile(m_Folder / L"queue.txt", staged));
     EXPECT_THAT(staged, HasSubstr(R"("event":"cv_task")"));
     EXPECT_EQ(staged.back(), '\n');
+}
+
+// Each thread's records draw from the one seeded generator: two threads
+// never repeat each other's random digits (the C library's rand() would
+// give every thread but the first the same unseeded sequence on Windows).
+TEST_F(SdkTest, ThreadsDrawDifferentTrackIds) {
+    constexpr int kPerThread = 40;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([t] {
+            PropertiesNode properties;
+            properties.SetNumber("thread", t);
+            for (int i = 0; i < kPerThread; ++i) Sdk::Track("cv_task", properties);
+        });
+    for (auto& thread : threads) thread.join();
+    std::vector<int64_t> randomDigits[2];
+    for (const auto& record : Sdk::QueuedRecords()) {
+        const size_t at = record.find("\"_track_id\":") + 12;
+        const int thread = record.find("\"thread\":1") != std::string::npos ? 1 : 0;
+        randomDigits[thread].push_back(std::stoll(record.substr(at)) / 10000);
+    }
+    ASSERT_EQ(randomDigits[0].size(), static_cast<size_t>(kPerThread));
+    ASSERT_EQ(randomDigits[1].size(), static_cast<size_t>(kPerThread));
+    EXPECT_NE(randomDigits[0], randomDigits[1]);
 }
 
 struct IdCase {

@@ -4,11 +4,11 @@
 #include "analytics/sdk/Validation.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <type_traits>
 
 namespace cv_analytics {
@@ -48,6 +48,10 @@ struct Instance {
     PropertiesNode superProperties;
     std::string distinctId;
     bool isLoginId;
+    // One generator for every thread, seeded with the time at Init: the C
+    // library's rand() keeps its seed per thread on Windows, so threads
+    // other than Init's would all draw the same unseeded track ids.
+    std::mt19937 random{static_cast<unsigned>(std::time(nullptr))};
     RecordStore store;
 };
 
@@ -96,8 +100,12 @@ bool BuildAndStore(Instance& sdk, const RecordInput& input) {
     PropertiesNode properties;
     std::string distinctId;
     bool isLoginId;
+    int random1;
+    int random2;
     {
         std::lock_guard<std::mutex> lock(sdk.stateLock);
+        random1 = static_cast<int>(sdk.random() & 0x7fffffff);
+        random2 = static_cast<int>(sdk.random() & 0x7fffffff);
         if (kind.find("track") != std::string::npos) properties.Merge(sdk.superProperties);
         distinctId = input.distinctId.empty() ? sdk.distinctId : input.distinctId;
         isLoginId = sdk.isLoginId;
@@ -127,7 +135,7 @@ bool BuildAndStore(Instance& sdk, const RecordInput& input) {
     SetRecordString(record, "distinct_id", distinctId);
     record.SetObject("properties", properties);
     record.SetObject("lib", lib);
-    record.SetValue("_track_id", PropertyValue::Int(MakeTrackId(std::rand(), std::rand(), NowMilliseconds())));
+    record.SetValue("_track_id", PropertyValue::Int(MakeTrackId(random1, random2, NowMilliseconds())));
     if (!project.empty()) SetRecordString(record, "project", project);
     if (kind == "track" || kind == "track_signup") SetRecordString(record, "event", input.event);
     if (kind == "track_signup") SetRecordString(record, "original_id", input.originalId);
@@ -164,7 +172,6 @@ bool Sdk::Init(const std::wstring& stagingPath, const std::string& serverUrl, co
     if (g_Instance) return true;
     g_Instance = std::make_shared<Instance>(stagingPath, serverUrl, distinctId, isLoginId,
                                             post ? std::move(post) : PostFunction(UploadClient::Post));
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     return true;
 }
 

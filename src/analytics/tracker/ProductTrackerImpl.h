@@ -25,7 +25,6 @@ class ProductTrackerImpl : public ProductTracker {
 public:
     static constexpr const char* kSdkVersion = "3.3.8";
     static constexpr const char* kSdkName = "WindowsCPP";
-    static constexpr const char* kInstallSource = "android_id=123##imei=1234##mac=123";
 
     // post replaces the HTTP upload (tests); the default posts with libcurl.
     explicit ProductTrackerImpl(TrackerConfig config, cv_analytics::PostFunction post = nullptr);

@@ -10,8 +10,6 @@ namespace {
 
 using Writer = NativeUserTracker;
 
-constexpr const char* kInstallSource = "android_id=123##imei=1234##mac=123";
-
 int SetText(const std::string& key, const std::string& value) {
     return Writer::ProfileUserPropertyString(key, value) ? 1 : 0;
 }

@@ -11,6 +11,9 @@
 
 namespace corvel::tracking {
 
+// The fixed install source the activity event and its profile carry.
+constexpr const char* kInstallSource = "android_id=123##imei=1234##mac=123";
+
 struct ProfileFacts {
     std::string appName;
     std::string appVersion;
