@@ -24,7 +24,7 @@ constexpr const char* kLocationRequestUrl = "";
 
 constexpr const char* kAppPlatform = "Windows";
 
-bool ReportsFirstTime(const CvUserInfo& user) { return !user.userId.empty(); }
+bool HasUserId(const CvUserInfo& user) { return !user.userId.empty(); }
 
 }  // namespace
 
@@ -176,15 +176,15 @@ void ProductTrackerImpl::trackLogin(const CvUserInfo& user, bool success, const 
     properties.SetString("cv_result", success ? "Success" : "Fail");
     if (!reason.empty()) properties.SetString("cv_reason", reason);
 
-    if (!ReportsFirstTime(user)) {
-        context.merge(static_cast<int>(CvEventType::Login), properties);
-        Sdk::Track("CvEventLogin", properties);
-        FlushScheduler::AfterEvent(true);
-        return;
-    }
-    properties.SetBool("$is_first_time", true);
+    const bool hasUser = HasUserId(user);
+    if (hasUser) properties.SetBool("$is_first_time", true);
     context.merge(static_cast<int>(CvEventType::Login), properties);
     Sdk::Track("CvEventLogin", properties);
+    if (hasUser) RememberLogin(user);
+    FlushScheduler::AfterEvent(true);
+}
+
+void ProductTrackerImpl::RememberLogin(const CvUserInfo& user) {
     m_Settings.m_VipLevel = user.vipLevel;
     if (!m_Settings.m_IsLogined || m_Settings.m_UserId.empty()) {
         Sdk::Login(user.userId);
@@ -200,7 +200,6 @@ void ProductTrackerImpl::trackLogin(const CvUserInfo& user, bool success, const 
     cv_analytics::CvLocation location;
     if (ReadLocation(location)) FlushScheduler::AddPending(UserProfile(user, -1, &location));
     else KeepDeferredProfile(user);
-    FlushScheduler::AfterEvent(true);
 }
 
 void ProductTrackerImpl::KeepDeferredProfile(const CvUserInfo& user) {

@@ -68,6 +68,9 @@ private:
     void Record(const std::string& event, cv_analytics::PropertiesNode properties, bool firstTime,
                 const CvContextProperties* context, CvEventType slot, Flush flush);
     void RegisterLocale();
+    // A login with a user id: the sign-up on the first one, the stored
+    // identity, and the user profile now or once a location is known.
+    void RememberLogin(const CvUserInfo& user);
     // The location, when the location service has delivered one.
     bool ReadLocation(cv_analytics::CvLocation& location) const;
     void KeepDeferredProfile(const CvUserInfo& user);
