@@ -81,11 +81,13 @@ mingw_cmake() { # name source-dir [cmake options...]
     || { tail -n 40 "$deps/work/$name.log"; exit 1; }
 }
 
+# ENABLE_UNICODE stays off: the download client hands libcurl "file:///"
+# addresses in the ANSI code page, the form curl's narrow file layer opens.
 mingw_cmake curl "$(srcdir 'curl-*')" \
   -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DCURL_STATICLIB=ON \
   -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF \
   -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
-  -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=ON \
+  -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=OFF \
   -DCURL_ZLIB=ON -DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include \
   -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a \
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none

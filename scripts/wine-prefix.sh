@@ -2,62 +2,73 @@
 # Manages the project's Wine prefix under build/wine.
 #   wine-prefix.sh start   create the prefix if needed, then start a
 #                          persistent wineserver and Wine's services, and
-#                          the shared test collector, all detached from
-#                          every pipe of the caller
+#                          the shared test collector and package server,
+#                          all detached from every pipe of the caller
 #   wine-prefix.sh stop    stop them
 # Detaching matters: Wine's services inherit the pipes of the first Wine
 # process, and ctest would wait for them after every test.
-# A Windows test cannot start the collector (a Linux program) itself, so one
-# shared collector serves them all (tools/collector/collector.py --shared);
-# its URL goes to $WINEPREFIX/notavion-collector.url, which wine-run passes
-# to the tests as NOTAVION_SHARED_COLLECTOR. Starting twice keeps the
-# running one.
+# A Windows test cannot start the collector or the package server (Linux
+# programs) itself, so one shared collector and one shared package server
+# serve them all (tools/collector/collector.py --shared,
+# tools/package-server/package_server.py --shared); their URLs go to
+# $WINEPREFIX/notavion-collector.url and notavion-package-server.url, which
+# wine-run passes to the tests as NOTAVION_SHARED_COLLECTOR and
+# NOTAVION_SHARED_PACKAGE_SERVER. Starting twice keeps the running ones.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX="${NOTAVION_WINEPREFIX:-$top/build/wine}"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-collector_url=$WINEPREFIX/notavion-collector.url
-collector_pid=$WINEPREFIX/notavion-collector.pid
-collector_log=$WINEPREFIX/notavion-collector.log
-
-# The pid of the shared collector this script started, if it still runs.
-running_collector() {
-  [[ -f $collector_pid ]] || return 1
-  local pid command
-  pid=$(<"$collector_pid")
-  [[ $pid =~ ^[0-9]+$ ]] || return 1
-  command=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 1
-  [[ $command == *"collector.py --shared"* ]] && echo "$pid"
+# The shared test servers, by name: the collector and the package server.
+# Each keeps $WINEPREFIX/notavion-<name>.url, .pid and .log.
+server_script() {
+  case $1 in
+    collector) echo "$top/tools/collector/collector.py" ;;
+    package-server) echo "$top/tools/package-server/package_server.py" ;;
+  esac
 }
 
-start_collector() {
-  if running_collector >/dev/null && [[ -s $collector_url ]]; then return 0; fi
-  stop_collector
-  : >"$collector_log"
-  setsid python3 "$top/tools/collector/collector.py" --shared --port 0 </dev/null >"$collector_log" 2>&1 &
-  echo $! >"$collector_pid"
+# The pid of the shared server of that name this script started, if it
+# still runs.
+running_server() {
+  local name=$1 pid command
+  local pid_file=$WINEPREFIX/notavion-$name.pid
+  [[ -f $pid_file ]] || return 1
+  pid=$(<"$pid_file")
+  [[ $pid =~ ^[0-9]+$ ]] || return 1
+  command=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 1
+  [[ $command == *"$(basename "$(server_script "$name")") --shared"* ]] && echo "$pid"
+}
+
+start_server() {
+  local name=$1
+  local url=$WINEPREFIX/notavion-$name.url log=$WINEPREFIX/notavion-$name.log
+  if running_server "$name" >/dev/null && [[ -s $url ]]; then return 0; fi
+  stop_server "$name"
+  : >"$log"
+  setsid python3 "$(server_script "$name")" --shared --port 0 </dev/null >"$log" 2>&1 &
+  echo $! >"$WINEPREFIX/notavion-$name.pid"
   local port="" tries
   for ((tries = 0; tries < 100; tries++)); do
-    port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$collector_log" 2>/dev/null || true)
+    port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$log" 2>/dev/null || true)
     [[ -n $port ]] && break
-    running_collector >/dev/null || break
+    running_server "$name" >/dev/null || break
     sleep 0.1
   done
   if [[ -z $port ]]; then
-    echo "wine-prefix.sh: the shared collector did not start:" >&2
-    cat "$collector_log" >&2
-    stop_collector
+    echo "wine-prefix.sh: the shared $name did not start:" >&2
+    cat "$log" >&2
+    stop_server "$name"
     return 1
   fi
-  echo "http://127.0.0.1:$port" >"$collector_url.tmp"
-  mv "$collector_url.tmp" "$collector_url"
+  echo "http://127.0.0.1:$port" >"$url.tmp"
+  mv "$url.tmp" "$url"
 }
 
-stop_collector() {
-  local pid tries
-  if pid=$(running_collector); then
+stop_server() {
+  local name=$1 pid tries
+  if pid=$(running_server "$name"); then
     kill "$pid" 2>/dev/null || true
     # Gone means its ports are closed when this returns.
     for ((tries = 0; tries < 50; tries++)); do
@@ -65,7 +76,7 @@ stop_collector() {
       sleep 0.1
     done
   fi
-  rm -f "$collector_url" "$collector_pid"
+  rm -f "$WINEPREFIX/notavion-$name.url" "$WINEPREFIX/notavion-$name.pid"
 }
 
 start() {
@@ -84,11 +95,13 @@ start() {
     setsid -w wine regedit /S "$reg" </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.notavion-fonts"
   fi
-  start_collector
+  start_server collector
+  start_server package-server
 }
 
 stop() {
-  stop_collector
+  stop_server package-server
+  stop_server collector
   wineserver -k >/dev/null 2>&1 || true
 }
 

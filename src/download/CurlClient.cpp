@@ -1,0 +1,250 @@
+#include "download/CurlClient.h"
+
+#include "analytics/reporting/InstallerReporting.h"
+#include "platform/AppendFile.h"
+#include "platform/FileSystem.h"
+#include "utils/Log.h"
+#include "utils/Text.h"
+
+#include <curl/curl.h>
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr const wchar_t* kPartSuffix = L".part";
+constexpr const wchar_t* kFileScheme = L"file:///";
+constexpr size_t kMaxReasonChars = 199;
+
+std::wstring Describe(int code) { return Utils::AnsiToWide(curl_easy_strerror(static_cast<CURLcode>(code))); }
+
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+size_t WritePart(char* data, size_t size, size_t count, void* file) {
+    const size_t bytes = size * count;
+    return static_cast<platform::AppendFile*>(file)->Write(data, bytes) ? bytes : 0;
+}
+
+// The address as libcurl takes it: UTF-8, but a local file address in the
+// ANSI code page, as the file functions beneath libcurl expect it there.
+std::string NarrowAddress(const std::wstring& url) {
+    return url.rfind(kFileScheme, 0) == 0 ? Utils::WideToAnsi(url) : Utils::WideToUtf8(url);
+}
+
+void ReportRefusedStatus(long status) {
+    std::wstring reason = fmt::sprintf(L"1.获取文件大小的状态码为=%ld；", status);
+    if (reason.size() > kMaxReasonChars) reason.resize(kMaxReasonChars);
+    corvel::reporting::ReportTask(L"下载失败原因", reason, 0, {{L"AB", L"IN"}});
+}
+
+// The announced body size (-1.0 when none was announced); the query's code.
+int ContentLength(CURL* handle, double& length) {
+    curl_off_t announced = -1;
+    const CURLcode code = curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (code == CURLE_OK) length = announced < 0 ? -1.0 : static_cast<double>(announced);
+    return code;
+}
+
+int64_t WallClockSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Frees a header list when the transfer is over.
+struct HeaderList {
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+CurlClient::CurlClient(std::wstring url, std::wstring savePath, void* owner, OwnerProgress progress)
+    : m_Url(std::move(url)), m_SavePath(std::move(savePath)), m_Owner(owner), m_OwnerProgress(progress) {}
+
+CurlClient::~CurlClient() {
+    m_Stop = true;
+    platform::DeleteOneFile(GetSavePath(true));
+}
+
+std::wstring CurlClient::GetSavePath(bool withPartSuffix) const {
+    return withPartSuffix ? m_SavePath + kPartSuffix : m_SavePath;
+}
+
+int CurlClient::Start() {
+    UTILS_LOG(L"start download\r\n");
+    const std::wstring partPath = GetSavePath(true);
+    const std::string address = NarrowAddress(m_Url);
+
+    if (m_RealUrl.empty() || m_FileLength < kMinFileLength) {
+        CURL* head = Head(address);
+        m_RealUrl = GetEffectiveUrl(head);
+        m_FileLength = GetDownloadFileLength(head);
+        curl_easy_cleanup(head);
+    }
+    int result = 0;
+    if (m_RealUrl.empty() || m_FileLength < kMinFileLength) {
+        m_RealUrl = GetRealUrl_Str(address);
+        if (!m_RealUrl.empty()) m_FileLength = GetDownloadFileLength_Str(m_RealUrl);
+        if (m_FileLength < kMinFileLength) result = kSizeRefused;
+    }
+    if (result == 0) result = Transfer();
+    UTILS_LOG(L"error:%d:%s\r\n", result, Describe(result));
+    if (result == 0) {
+        platform::DeleteOneFile(m_SavePath);
+        platform::ReplaceFileWith(partPath, m_SavePath);  // a failed rename still counts as done
+    }
+    UTILS_LOG(L"end download\r\n");
+    return result;
+}
+
+int CurlClient::Transfer() {
+    m_Curl = curl_easy_init();
+    if (!m_Curl) return kNoHandle;
+    platform::AppendFile part;
+    const std::wstring partPath = GetSavePath(true);
+    if (!part.Open(partPath)) {
+        curl_easy_cleanup(m_Curl);
+        m_Curl = nullptr;
+        return kPartFileFailed;
+    }
+    HeaderList headers;
+    headers.list = curl_slist_append(headers.list, "Connection: keep-alive");
+    headers.list = curl_slist_append(headers.list, "Accept-Encoding: gzip, deflate");
+    curl_easy_setopt(m_Curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(m_Curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(m_Curl, CURLOPT_TCP_KEEPIDLE, 10L);
+    curl_easy_setopt(m_Curl, CURLOPT_TCP_KEEPINTVL, 10L);
+    curl_easy_setopt(m_Curl, CURLOPT_TIMEOUT, 0L);
+    int result = 0;
+    result |= curl_easy_setopt(m_Curl, CURLOPT_URL, m_RealUrl.c_str());
+    result |= curl_easy_setopt(m_Curl, CURLOPT_FOLLOWLOCATION, 1L);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_WRITEFUNCTION, WritePart);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_WRITEDATA, &part);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_NOPROGRESS, 0L);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_XFERINFODATA, this);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_FAILONERROR, 1L);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    int64_t size = 0;
+    m_ResumeFrom = platform::QueryFileSize(partPath, size) ? size : -1;
+    if (m_ResumeFrom > 0)
+        result |= curl_easy_setopt(m_Curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeFrom));
+    if (result == 0) result = curl_easy_perform(m_Curl);
+    curl_easy_cleanup(m_Curl);
+    m_Curl = nullptr;
+    return result;
+}
+
+int CurlClient::ProgressCallback(void* client, int64_t totalToDownload, int64_t downloadedNow, int64_t,
+                                 int64_t) {
+    auto* self = static_cast<CurlClient*>(client);
+    if (self->m_Stop) return 1;
+    const int64_t now = WallClockSeconds();
+    if (now <= self->m_LastProgressTime) return 0;
+    self->m_LastProgressTime = now;
+    curl_off_t averageSpeed = 0;
+    const double speed = self->m_Curl &&
+                                 curl_easy_getinfo(self->m_Curl, CURLINFO_SPEED_DOWNLOAD_T, &averageSpeed) == CURLE_OK
+                             ? static_cast<double>(averageSpeed)
+                             : 0.0;
+    double percent;
+    if (self->m_FileLength > kMinFileLength) {
+        percent = static_cast<double>(downloadedNow + self->m_ResumeFrom) / self->m_FileLength * 100.0;
+    } else {
+        if (downloadedNow <= 0 || totalToDownload <= 0) return 0;
+        percent = static_cast<double>(downloadedNow) * 100.0 / static_cast<double>(totalToDownload);
+    }
+    if (percent == 0.0) return 0;
+    if (self->m_OwnerProgress) self->m_OwnerProgress(self->m_Owner, speed, 0.0, percent);
+    if (totalToDownload != 0)
+        UTILS_LOG(L" %dM %dM   progress:%f%%  speed:%f \n", downloadedNow / 1048576, totalToDownload / 1048576,
+                  static_cast<double>(static_cast<float>(percent)), static_cast<double>(static_cast<float>(speed / 1024)));
+    return 0;
+}
+
+CURL* CurlClient::Head(const std::string& address) {
+    CURL* handle = curl_easy_init();
+    int code = 0;
+    if (handle) {
+        code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+        code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+        code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
+        code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        if (code == 0) {
+            code = curl_easy_perform(handle);
+            if (code != 0) UTILS_LOG(L"error:%d:%s", code, Describe(code));
+        }
+    }
+    UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
+    return handle;
+}
+
+std::string CurlClient::GetEffectiveUrl(CURL* handle) {
+    char* url = nullptr;
+    if (!handle || curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) return {};
+    return url;
+}
+
+double CurlClient::GetDownloadFileLength(CURL* handle) {
+    double length = -1.0;
+    const int code = handle ? ContentLength(handle, length) : static_cast<int>(CURLE_BAD_FUNCTION_ARGUMENT);
+    UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
+    long status = 0;
+    if (handle && curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
+        status <= 399)
+        return length;
+    ReportRefusedStatus(status);
+    return -1.0;
+}
+
+double CurlClient::GetDownloadFileLength_Str(const std::string& address) {
+    double length = -1.0;
+    int code = 0;
+    CURL* handle = curl_easy_init();
+    if (handle) {
+        code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+        code |= curl_easy_setopt(handle, CURLOPT_HEADER, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
+        code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        if (code == 0) {
+            curl_easy_perform(handle);
+            ContentLength(handle, length);
+            long status = 0;
+            const int statusCode = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            if (statusCode != CURLE_OK || status < 200 || status > 400) {
+                ReportRefusedStatus(status);
+                code = statusCode;
+            }
+        }
+    }
+    UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
+    curl_easy_cleanup(handle);
+    return length;
+}
+
+std::string CurlClient::GetRealUrl_Str(const std::string& address) {
+    std::string result;
+    CURL* handle = curl_easy_init();
+    if (handle) {
+        int code = 0;
+        code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+        code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+        code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
+        code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        if (code == 0) {
+            code = curl_easy_perform(handle);
+            if (code != 0) UTILS_LOG(L"error:%d:%s", code, Describe(code));
+            else result = GetEffectiveUrl(handle);
+        }
+    }
+    curl_easy_cleanup(handle);
+    return result.empty() ? address : result;
+}
