@@ -1,5 +1,7 @@
 #include "support/Collector.h"
 
+#include "support/LoopbackHttp.h"
+
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "utils/CommandLineSplit.h"
@@ -20,50 +22,8 @@ constexpr size_t kMaxReplyBytes = 64 * 1024 * 1024;
 // The shared collector answers at once; this only bounds a hung one.
 constexpr long kRequestSeconds = 20;
 
-struct HttpReply {
-    long status = 0;
-    std::string body;
-    std::string error;  // empty when an answer came
-};
-
-size_t AppendReply(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    const size_t bytes = size * count;
-    if (body->size() + bytes > kMaxReplyBytes) return 0;  // aborts the transfer
-    body->append(data, bytes);
-    return bytes;
-}
-
-// One request to the shared collector. method: "POST" (with body), "GET"
-// or "DELETE".
 HttpReply Request(const char* method, const std::string& url, const std::string& body = "") {
-    HttpReply reply;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        reply.error = "curl_easy_init failed";
-        return reply;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-    if (std::string_view(method) == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    }
-    // The collector is on the loopback; a proxy from the environment must
-    // not get in between.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kRequestSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    else reply.error = curl_easy_strerror(code);
-    curl_easy_cleanup(curl);
-    return reply;
-}
-
-std::string Describe(const HttpReply& reply) {
-    return reply.error.empty() ? "HTTP " + std::to_string(reply.status) + ": " + reply.body : reply.error;
+    return LoopbackRequest(method, url, body, kRequestSeconds, kMaxReplyBytes);
 }
 
 std::vector<std::string> NonEmptyLines(std::string_view text) {

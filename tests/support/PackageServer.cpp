@@ -1,5 +1,7 @@
 #include "support/PackageServer.h"
 
+#include "support/LoopbackHttp.h"
+
 #include "platform/Environment.h"
 #include "utils/CommandLineSplit.h"
 #include "utils/Md5.h"
@@ -26,59 +28,8 @@ constexpr size_t kMaxReplyBytes = 16 * 1024 * 1024;
 constexpr long kRequestSeconds = 60;
 constexpr int kStopWaitMs = 10000;
 
-struct HttpReply {
-    long status = 0;
-    std::string body;
-    std::string error;  // empty when an answer came
-};
-
-size_t AppendReply(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    const size_t bytes = size * count;
-    if (body->size() + bytes > kMaxReplyBytes) return 0;  // aborts the transfer
-    body->append(data, bytes);
-    return bytes;
-}
-
-// One request to the shared server's own port. method: "POST" or "PUT"
-// (with body), "GET" or "DELETE".
 HttpReply Request(const char* method, const std::string& url, const std::string& body = "") {
-    HttpReply reply;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        reply.error = "curl_easy_init failed";
-        return reply;
-    }
-    curl_slist* headers = nullptr;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-    const std::string_view verb(method);
-    if (verb == "POST" || verb == "PUT") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        // No "Expect: 100-continue" round trip before a large upload.
-        headers = curl_slist_append(headers, "Expect:");
-        headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    }
-    // The server is on the loopback; a proxy from the environment must not
-    // get in between.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kRequestSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    else reply.error = curl_easy_strerror(code);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
-    return reply;
-}
-
-bool Succeeded(const HttpReply& reply) { return reply.error.empty() && reply.status == 200; }
-
-std::string Describe(const HttpReply& reply) {
-    return reply.error.empty() ? "HTTP " + std::to_string(reply.status) + ": " + reply.body : reply.error;
+    return LoopbackRequest(method, url, body, kRequestSeconds, kMaxReplyBytes);
 }
 
 // Percent-encodes all but the unreserved characters, as the server's
