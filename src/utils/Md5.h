@@ -8,4 +8,9 @@ namespace Utils {
 
 std::string Md5Hex(std::string_view data);
 
+// The digest of the file at path, read in kFileBlockBytes blocks; empty
+// when the file cannot be opened or read.
+std::string GetFileMd5(const std::wstring& path);
+constexpr size_t kFileBlockBytes = 64 * 1024;
+
 }  // namespace Utils

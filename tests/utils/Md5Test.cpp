@@ -1,5 +1,7 @@
 #include "utils/Md5.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,5 +26,24 @@ INSTANTIATE_TEST_SUITE_P(
                          "d174ab98d277d9f5a5611c2c9f419d9f"},
                     Case{"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
                          "57edf4a22be3c955ac49da2e2107b67a"}));
+
+}  // namespace
+
+namespace {
+
+// Files larger than one read block, an empty file, and what cannot be read.
+TEST(GetFileMd5, DigestsWholeFilesAndGivesNothingForMissingOnes) {
+    testsupport::TempFolder folder;
+    std::string bytes(3 * Utils::kFileBlockBytes + 7, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    testsupport::WriteTestFile(folder / L"package.bin", bytes);
+    testsupport::WriteTestFile(folder / L"empty.bin", "");
+    testsupport::WriteTestFile(folder / L"abc.txt", "abc");
+    EXPECT_EQ(Utils::GetFileMd5(folder / L"package.bin"), Utils::Md5Hex(bytes));
+    EXPECT_EQ(Utils::GetFileMd5(folder / L"empty.bin"), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Utils::GetFileMd5(folder / L"abc.txt"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Utils::GetFileMd5(folder / L"missing.bin"), "");
+    EXPECT_EQ(Utils::GetFileMd5(folder.Path()), "");  // a folder is not a file
+}
 
 }  // namespace
