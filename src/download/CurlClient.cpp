@@ -60,6 +60,23 @@ struct HeaderList {
 
 }  // namespace
 
+namespace {
+
+// The options of a header-only request that follows redirects; the OR of
+// their codes.
+int SetRedirectProbeOptions(CURL* handle, const std::string& address) {
+    int code = 0;
+    code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, CurlClient::kMaxRedirects);
+    code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
+    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, CurlClient::kConnectTimeoutSeconds);
+    return code;
+}
+
+}  // namespace
+
 CurlClient::CurlClient(std::wstring url, std::wstring savePath, void* owner, OwnerProgress progress)
     : m_Url(std::move(url)), m_SavePath(std::move(savePath)), m_Owner(owner), m_OwnerProgress(progress) {}
 
@@ -169,12 +186,7 @@ CURL* CurlClient::Head(const std::string& address) {
     CURL* handle = curl_easy_init();
     int code = 0;
     if (handle) {
-        code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-        code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-        code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-        code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-        code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-        code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        code = SetRedirectProbeOptions(handle, address);
         if (code == 0) {
             code = curl_easy_perform(handle);
             if (code != 0) UTILS_LOG(L"error:%d:%s", code, Describe(code));
@@ -232,13 +244,7 @@ std::string CurlClient::GetRealUrl_Str(const std::string& address) {
     std::string result;
     CURL* handle = curl_easy_init();
     if (handle) {
-        int code = 0;
-        code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-        code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-        code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-        code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-        code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-        code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        int code = SetRedirectProbeOptions(handle, address);
         if (code == 0) {
             code = curl_easy_perform(handle);
             if (code != 0) UTILS_LOG(L"error:%d:%s", code, Describe(code));

@@ -37,12 +37,22 @@ import base64
 import gzip
 import hashlib
 import json
+import os
 import re
 import sys
 import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib"))
+from loopback_tools import (  # noqa: E402
+    FaultOptionParser,
+    MemorySink,
+    OptionError,
+    StreamSink,
+    stop_when_stdin_closes,
+)
 
 MAX_BODY = 16 * 1024 * 1024
 MAX_OPTIONS_BODY = 64 * 1024
@@ -71,31 +81,6 @@ def decode(body):
 
 def record_line(record):
     return json.dumps(record, ensure_ascii=False, separators=(",", ":")) + "\n"
-
-
-class StreamSink:
-    """Writes records to standard output ("-") or appends them to a file."""
-
-    def __init__(self, target):
-        self.target = target
-
-    def write(self, line):
-        if self.target == "-":
-            sys.stdout.write(line)
-            sys.stdout.flush()
-        elif self.target:
-            with open(self.target, "a", encoding="utf-8") as out:
-                out.write(line)
-
-
-class MemorySink:
-    """Keeps the records of a shared collector's session until it is read."""
-
-    def __init__(self):
-        self.lines = []
-
-    def write(self, line):
-        self.lines.append(line)
 
 
 class Collector:
@@ -180,18 +165,6 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(text)))
         self.end_headers()
         self.wfile.write(text)
-
-
-class OptionError(Exception):
-    pass
-
-
-class FaultOptionParser(argparse.ArgumentParser):
-    """Raises instead of exiting, so that a shared collector can answer a
-    session's bad options with 400."""
-
-    def error(self, message):
-        raise OptionError(message)
 
 
 def add_fault_options(parser):
@@ -333,15 +306,7 @@ def main():
     server = serve(Collector(options, StreamSink(options.records)), options.port)
     print("PORT %d" % server.server_address[1], flush=True)
 
-    def stop_when_stdin_closes():
-        try:
-            while sys.stdin.buffer.read(4096):
-                pass
-        except Exception:  # noqa: BLE001
-            pass
-        server.shutdown()
-
-    threading.Thread(target=stop_when_stdin_closes, daemon=True).start()
+    stop_when_stdin_closes(server)
     server.serve_forever(poll_interval=0.05)
 
 

@@ -94,6 +94,15 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib"))
+from loopback_tools import (  # noqa: E402
+    FaultOptionParser,
+    MemorySink,
+    OptionError,
+    StreamSink,
+    stop_when_stdin_closes,
+)
+
 PRODUCT_PATH = "/software/465"
 LOOP_PATH = "/loop"
 DIGEST_PATH = re.compile(r"^/([0-9A-Fa-f]{32})/([^/]+)$")
@@ -112,10 +121,6 @@ SEND_BLOCK = 64 * 1024
 # How often a stall looks whether its client or its session has gone.
 STALL_POLL_SECONDS = 0.05
 COPY_BLOCK = 1024 * 1024
-
-
-class OptionError(Exception):
-    pass
 
 
 # mode: (argument names, how many of them are required)
@@ -202,31 +207,6 @@ def add_site_options(parser):
     parser.add_argument("--alias", action="append", default=[])
     parser.add_argument("--fault", action="append", default=[], type=Fault)
     parser.add_argument("--stall-seconds", type=stall_seconds, default=DEFAULT_STALL_SECONDS)
-
-
-class FileSink:
-    """Writes log lines to standard output ("-") or appends them to a file."""
-
-    def __init__(self, target):
-        self.target = target
-
-    def write(self, line):
-        if self.target == "-":
-            sys.stdout.write(line)
-            sys.stdout.flush()
-        elif self.target:
-            with open(self.target, "a", encoding="utf-8") as out:
-                out.write(line)
-
-
-class MemorySink:
-    """Keeps a session's log until it is read."""
-
-    def __init__(self):
-        self.lines = []
-
-    def write(self, line):
-        self.lines.append(line)
 
 
 def wrong_digest(digest):
@@ -531,14 +511,6 @@ def serve(site, port):
     return server
 
 
-class FaultOptionParser(argparse.ArgumentParser):
-    """Raises instead of exiting, so that a shared server can answer a
-    session's bad options with 400."""
-
-    def error(self, message):
-        raise OptionError(message)
-
-
 class Session:
     def __init__(self, options, folder):
         self.folder = folder
@@ -710,18 +682,6 @@ def valid_file_name(name):
     return name not in ("", ".", "..") and not any(c in name for c in "/\\\0")
 
 
-def stop_when_stdin_closes(server):
-    def watch():
-        try:
-            while sys.stdin.buffer.read(4096):
-                pass
-        except Exception:  # noqa: BLE001 - any end of the input stops it
-            pass
-        server.shutdown()
-
-    threading.Thread(target=watch, daemon=True).start()
-
-
 def stop_on_sigterm():
     def stop(signum, frame):
         raise SystemExit(0)
@@ -761,7 +721,7 @@ def main():
         return
     if not os.path.isdir(options.root):
         parser.error("--root must name a folder")
-    server = serve(Site(options, options.root, FileSink(options.log)), options.port)
+    server = serve(Site(options, options.root, StreamSink(options.log)), options.port)
     stop_on_sigterm()
     print("PORT %d" % server.server_address[1], flush=True)
     stop_when_stdin_closes(server)
