@@ -3,6 +3,7 @@ tools/package-server): where their lines go, session options that fail
 without exiting, and stopping when the starting test goes away."""
 
 import argparse
+import bisect
 import sys
 import threading
 
@@ -25,7 +26,9 @@ class StreamSink:
     def __init__(self, target):
         self.target = target
 
-    def write(self, line):
+    def write(self, line, rank=None):
+        # A stream is read as it grows: lines go out as they are written
+        # and the rank is not kept.
         if self.target == "-":
             sys.stdout.write(line)
             sys.stdout.flush()
@@ -35,13 +38,18 @@ class StreamSink:
 
 
 class MemorySink:
-    """Keeps a session's lines until they are read."""
+    """Keeps a session's lines until they are read: in the order of their
+    ranks when the writer gives them (a request that arrived first may be
+    answered last), else in the order written."""
 
     def __init__(self):
         self.lines = []
+        self._ranks = []
 
-    def write(self, line):
-        self.lines.append(line)
+    def write(self, line, rank=None):
+        at = len(self.lines) if rank is None else bisect.bisect(self._ranks, rank)
+        self.lines.insert(at, line)
+        self._ranks.insert(at, rank if rank is not None else float("inf"))
 
 
 def stop_when_stdin_closes(server):

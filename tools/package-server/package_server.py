@@ -68,8 +68,8 @@ options, files, request log and loopback port:
   PUT /s/<id>/files/<name>   body: the file's bytes (at most
                              MAX_UPLOAD_BYTES), stored in the session's own
                              temporary root; answers the file's MD5
-  GET /s/<id>/log            the session's request log, one JSON line each,
-                             once no request of it is being answered (or
+  GET /s/<id>/log            the session's request log, one JSON line each
+                             in the order the requests arrived, once no request of it is being answered (or
                              after SETTLE_SECONDS)
   DELETE /s/<id>             closes the session's port, ends its stalls and
                              removes its files
@@ -227,6 +227,7 @@ class Site:
         self.lock = threading.Lock()
         self.settled = threading.Condition(self.lock)
         self.in_flight = 0
+        self.arrivals = 0
         self.closing = threading.Event()
         self.digests = {}  # name -> ((size, mtime), md5)
 
@@ -260,13 +261,17 @@ class Site:
         return md5.hexdigest()
 
     def begin(self):
+        """The request's place in the log: the order in which requests
+        arrived, whichever is answered first."""
         with self.lock:
             self.in_flight += 1
+            self.arrivals += 1
+            return self.arrivals
 
-    def end(self, entry):
+    def end(self, arrival, entry):
         line = json.dumps(entry, ensure_ascii=False, separators=(",", ":")) + "\n"
         with self.lock:
-            self.sink.write(line)
+            self.sink.write(line, arrival)
             self.in_flight -= 1
             self.settled.notify_all()
 
@@ -324,13 +329,13 @@ class Handler(BaseHTTPRequestHandler):
         site = self.server.site
         entry = {"method": method, "path": self.path, "range": self.headers.get("Range", ""), "status": 0,
                  "bytes": 0}
-        site.begin()
+        arrival = site.begin()
         try:
             self.answer(site, method, entry)
         except (ConnectionError, TimeoutError):
             self.close_connection = True
         finally:
-            site.end(entry)
+            site.end(arrival, entry)
 
     def answer(self, site, method, entry):
         address = urllib.parse.urlsplit(self.path)

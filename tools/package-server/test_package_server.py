@@ -421,6 +421,15 @@ class Shared(unittest.TestCase):
         self.assertEqual(len(log), 1)
         self.assertEqual((json.loads(log[0])["status"], json.loads(log[0])["bytes"]), (200, 10))
 
+    def test_the_log_keeps_the_order_of_arrival_when_a_later_request_ends_first(self):
+        number, port = self.open_session("--fault", "stall:10:1", "--stall-seconds", "1")
+        connection = self.stalled_request(number, port)
+        self.assertEqual(fetch(port, "HEAD", PRODUCT).status, 302)
+        log = fetch(self.port, "GET", "/s/%s/log" % number).body.decode().splitlines()
+        connection.close()
+        self.assertEqual([(json.loads(line)["method"], json.loads(line)["status"]) for line in log],
+                         [("GET", 200), ("HEAD", 302)])
+
     def test_deleting_a_session_ends_its_stalls(self):
         number, port = self.open_session("--fault", "stall:10", "--stall-seconds", "600")
         connection = self.stalled_request(number, port)
