@@ -7,7 +7,12 @@ add_library(deps::fmt ALIAS deps_fmt)
 target_compile_definitions(deps_fmt INTERFACE FMT_HEADER_ONLY)
 
 if(WIN32)
-  set(_mingw ${NOTAVION_DEPS_DIR}/mingw)
+  # scripts/deps.sh builds the Windows libraries for both word sizes.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_mingw ${NOTAVION_DEPS_DIR}/mingw64)
+  else()
+    set(_mingw ${NOTAVION_DEPS_DIR}/mingw)
+  endif()
   if(NOT EXISTS ${_mingw}/lib/libgtest.a)
     message(FATAL_ERROR "Windows libraries missing in ${_mingw}: run scripts/deps.sh")
   endif()
@@ -21,7 +26,7 @@ if(WIN32)
       INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${_mingw}/include)
     add_library(deps::${name} ALIAS deps_${name})
   endfunction()
-  _deps_static(zlib /usr/i686-w64-mingw32/lib/libz.a)
+  _deps_static(zlib /usr/${MINGW_TRIPLE}/lib/libz.a)
   _deps_static(curl ${_mingw}/lib/libcurl.a)
   set_property(TARGET deps_curl APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
   set_property(TARGET deps_curl APPEND PROPERTY INTERFACE_LINK_LIBRARIES
@@ -56,8 +61,15 @@ if(NOT _lzma_sources)
 endif()
 add_library(deps_lzma STATIC ${_lzma_sources})
 target_include_directories(deps_lzma SYSTEM PUBLIC ${NOTAVION_DEPS_DIR}/lzma)
-# Their code, their warnings.
-target_compile_options(deps_lzma PRIVATE -w)
+# Their code, their warnings; optimised in every build, as nobody here
+# debugs it and a digest of tens of megabytes at -O0 takes seconds.
+target_compile_options(deps_lzma PRIVATE -w -O2)
+# The SDK reads words from unaligned addresses on CPUs that allow it
+# (MY_CPU_LE_UNALIGN), as x86 does; the sanitizer's alignment check would
+# stop every digest of bytes at an odd address.
+if(NOTAVION_SANITIZE MATCHES "undefined")
+  target_compile_options(deps_lzma PRIVATE -fno-sanitize=alignment)
+endif()
 if(NOT WIN32)
   target_link_libraries(deps_lzma PRIVATE Threads::Threads)
 endif()

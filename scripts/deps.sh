@@ -7,6 +7,8 @@
 #   src/        unpacked Debian source packages
 #   mingw/      i686 Windows static libraries and headers (curl, jsoncpp,
 #               pugixml, googletest, plus the header-only fmt and stb)
+#   mingw64/    the same for x86_64: the Windows tests run as 64-bit
+#               programs on machines that cannot run 32-bit ones
 #   lzma/       the C files of the LZMA SDK (7z reader, Md5.c), compiled by
 #               the project itself for both platforms
 #   stamp       what the last successful run built
@@ -20,7 +22,8 @@ DEPS_VERSION=1
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev git python3 ca-certificates
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xauth xdotool imagemagick fonts-wqy-microhei
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  wine wine32:i386 wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei
   nginx aria2 time hyperfine 7zip iproute2
   libcurl4-openssl-dev libjsoncpp-dev libpugixml-dev libfmt-dev libstb-dev
   zlib1g-dev libz-mingw-w64-dev libfreetype-dev libfontconfig-dev
@@ -57,8 +60,8 @@ log "apt-get install (${#APT_PACKAGES[@]} packages)"
 apt-get install -y -qq --no-install-recommends "${APT_PACKAGES[@]}" >/dev/null
 
 # --- Debian source packages ------------------------------------------------
-rm -rf "$deps/src" "$deps/mingw" "$deps/lzma" "$deps/work"
-mkdir -p "$deps/src" "$deps/mingw/include" "$deps/work"
+rm -rf "$deps/src" "$deps/mingw" "$deps/mingw64" "$deps/lzma" "$deps/work"
+mkdir -p "$deps/src" "$deps/work"
 (
   cd "$deps/src"
   for pkg in "${SOURCE_PACKAGES[@]}"; do
@@ -68,41 +71,48 @@ mkdir -p "$deps/src" "$deps/mingw/include" "$deps/work"
 )
 srcdir() { find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$1" | head -n 1; }
 
-toolchain="$top/cmake/mingw-i686.cmake"
-mingw_cmake() { # name source-dir [cmake options...]
-  local name=$1 src=$2; shift 2
-  log "building $name for Windows"
-  cmake -S "$src" -B "$deps/work/$name" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$deps/mingw" -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/work/$name.log" 2>&1 \
-    || { tail -n 40 "$deps/work/$name.log"; exit 1; }
-  cmake --build "$deps/work/$name" -j "$jobs" >>"$deps/work/$name.log" 2>&1 \
-    && cmake --install "$deps/work/$name" >>"$deps/work/$name.log" 2>&1 \
-    || { tail -n 40 "$deps/work/$name.log"; exit 1; }
+mingw_cmake() { # arch name source-dir [cmake options...]
+  local arch=$1 name=$2 src=$3; shift 3
+  local prefix="$deps/mingw" work="$deps/work/$arch-$name"
+  [[ $arch == x86_64 ]] && prefix="$deps/mingw64"
+  log "building $name for Windows ($arch)"
+  cmake -S "$src" -B "$work" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$work.log" 2>&1 \
+    || { tail -n 40 "$work.log"; exit 1; }
+  cmake --build "$work" -j "$jobs" >>"$work.log" 2>&1 \
+    && cmake --install "$work" >>"$work.log" 2>&1 \
+    || { tail -n 40 "$work.log"; exit 1; }
 }
 
-# ENABLE_UNICODE stays off: the download client hands libcurl "file:///"
-# addresses in the ANSI code page, the form curl's narrow file layer opens.
-mingw_cmake curl "$(srcdir 'curl-*')" \
-  -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DCURL_STATICLIB=ON \
-  -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF \
-  -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
-  -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=OFF \
-  -DCURL_ZLIB=ON -DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include \
-  -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a \
-  -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
+for arch in i686 x86_64; do
+  triple=$arch-w64-mingw32
+  prefix="$deps/mingw"
+  [[ $arch == x86_64 ]] && prefix="$deps/mingw64"
+  mkdir -p "$prefix/include"
+  # ENABLE_UNICODE stays off: the download client hands libcurl "file:///"
+  # addresses in the ANSI code page, the form curl's narrow file layer opens.
+  mingw_cmake $arch curl "$(srcdir 'curl-*')" \
+    -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DCURL_STATICLIB=ON \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF \
+    -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
+    -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=OFF \
+    -DCURL_ZLIB=ON -DZLIB_INCLUDE_DIR=/usr/$triple/include \
+    -DZLIB_LIBRARY=/usr/$triple/lib/libz.a \
+    -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
 
-mingw_cmake jsoncpp "$(srcdir 'libjsoncpp-*')" \
-  -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
-  -DJSONCPP_WITH_PKGCONFIG_SUPPORT=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF
+  mingw_cmake $arch jsoncpp "$(srcdir 'libjsoncpp-*')" \
+    -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
+    -DJSONCPP_WITH_PKGCONFIG_SUPPORT=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF
 
-mingw_cmake pugixml "$(srcdir 'pugixml-*')" -DPUGIXML_BUILD_TESTS=OFF
+  mingw_cmake $arch pugixml "$(srcdir 'pugixml-*')" -DPUGIXML_BUILD_TESTS=OFF
 
-mingw_cmake googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  mingw_cmake $arch googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
-# Header-only libraries: the Debian headers serve both platforms.
-cp -r /usr/include/fmt "$deps/mingw/include/fmt"
-cp -r /usr/include/stb "$deps/mingw/include/stb"
+  # Header-only libraries: the Debian headers serve both platforms.
+  cp -r /usr/include/fmt "$prefix/include/fmt"
+  cp -r /usr/include/stb "$prefix/include/stb"
+done
 
 # LZMA SDK: only the C files of the 7z reader and MD5. The project compiles
 # them itself (cmake/Lzma.cmake) so that both platforms use the same flags.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing (scripts/deps.sh),
 # builds the native and the Windows configurations, runs the native suite,
-# the analytics tests again under ThreadSanitizer, and the same suite
+# the analytics and downloader tests again under ThreadSanitizer, and the same suite
 # cross-compiled under Wine; builds (without running) the benchmarks; and
 # ends with one line "N passed, N failed". Exits non-zero on any failure.
 #
@@ -26,7 +26,21 @@ die() {
 
 bash scripts/deps.sh || die "installing the dependencies failed"
 
-for preset in linux windows; do
+# The product is a 32-bit program and its suite runs under 32-bit Wine. A
+# machine whose kernel runs no 32-bit code at all (execve of an i386 program
+# fails) runs the same suite built as 64-bit programs under 64-bit Wine;
+# the 32-bit build is still made.
+windows_suite=windows
+wine_arch=win32
+if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  windows_suite=windows64
+  wine_arch=win64
+  echo "== note: this machine cannot run 32-bit programs; the Windows suite runs as 64-bit programs"
+fi
+presets=(linux windows)
+[[ $windows_suite == windows ]] || presets+=("$windows_suite")
+
+for preset in "${presets[@]}"; do
   echo "== configure and build: $preset"
   cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 \
     || { tail -n 40 "build/configure-$preset.log"; die "configuring $preset failed"; }
@@ -67,23 +81,26 @@ run_suite() { # preset
 
 run_suite linux
 
-# The analytics SDK is used from several threads; its tests run once more
-# under ThreadSanitizer. A report stops the program at once (exit 66) and
-# goes to a file of its own, since tests capture standard error; a report,
-# or a non-zero exit that the XML does not show as a failed test, counts as
-# one failure.
-run_tsan() {
-  local report="$top/build/tsan-analytics.xml" log="$top/build/linux-tsan/analytics_tests.log"
-  local races="$top/build/linux-tsan/race-report"
-  echo "== configure and build: linux-tsan (analytics_tests)"
+# The analytics SDK and the downloaders are used from several threads;
+# their tests run once more under ThreadSanitizer. A report stops the
+# program at once (exit 66) and goes to a file of its own, since tests
+# capture standard error; a report, or a non-zero exit that the XML does not
+# show as a failed test, counts as one failure.
+build_tsan() {
+  echo "== configure and build: linux-tsan (analytics_tests, download_tests)"
   cmake --preset linux-tsan >build/configure-linux-tsan.log 2>&1 \
     || { tail -n 40 build/configure-linux-tsan.log; die "configuring linux-tsan failed"; }
   cmake --build --preset linux-tsan 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
   [[ ${PIPESTATUS[0]} -eq 0 ]] || die "building linux-tsan failed"
-  echo "== tests: linux-tsan analytics_tests"
+}
+run_tsan() { # test binary, gtest filter
+  local binary=$1 filter=$2
+  local report="$top/build/tsan-$binary.xml" log="$top/build/linux-tsan/$binary.log"
+  local races="$top/build/linux-tsan/race-report-$binary"
+  echo "== tests: linux-tsan $binary"
   rm -f "$report" "$races".*
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$races" \
-    timeout 600 build/linux-tsan/bin/analytics_tests --gtest_output="xml:$report" >"$log" 2>&1
+    timeout 600 "build/linux-tsan/bin/$binary" --gtest_filter="$filter" --gtest_output="xml:$report" >"$log" 2>&1
   local rc=$?
   grep -E '^\[  FAILED  \]|^\[==========\] [0-9]+ tests? from' "$log" | sort -u
   read -r ok bad < <(count "$report")
@@ -94,13 +111,15 @@ run_tsan() {
   fi
   if [[ $rc -ne 0 && $bad -eq 0 ]]; then
     tail -n 40 "$log"
-    echo "analytics_tests under ThreadSanitizer exited with $rc"
+    echo "$binary under ThreadSanitizer exited with $rc"
     bad=1
   fi
   passed=$((passed + ok))
   failed=$((failed + bad))
 }
-run_tsan
+build_tsan
+run_tsan analytics_tests '*'
+run_tsan download_tests '*Downloader*'
 
 # The benchmarks are only built, so that they keep compiling.
 echo "== configure and build: linux-release (benchmarks)"
@@ -109,8 +128,9 @@ cmake --preset linux-release >build/configure-linux-release.log 2>&1 \
 cmake --build --preset linux-release --target benchmarks 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
 [[ ${PIPESTATUS[0]} -eq 0 ]] || die "building the benchmarks failed"
 
+export NOTAVION_WINE_ARCH=$wine_arch
 scripts/wine-prefix.sh start || die "starting Wine failed"
 trap 'scripts/wine-prefix.sh stop' EXIT
-run_suite windows
+run_suite "$windows_suite"
 
 finish

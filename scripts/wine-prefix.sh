@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Manages the project's Wine prefix under build/wine.
+# Manages the project's Wine prefix under build/wine (build/wine64 with
+# NOTAVION_WINE_ARCH=win64, see wine-env.sh).
 #   wine-prefix.sh start   create the prefix if needed, then start a
 #                          persistent wineserver and Wine's services, and
 #                          the shared test collector and package server,
@@ -16,10 +17,8 @@
 # NOTAVION_SHARED_PACKAGE_SERVER. Starting twice keeps the running ones.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX="${NOTAVION_WINEPREFIX:-$top/build/wine}"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/wine-env.sh
+source "$top/scripts/wine-env.sh"
 # The shared test servers, by name: the collector and the package server.
 # Each keeps $WINEPREFIX/notavion-<name>.url, .pid and .log.
 server_script() {
@@ -81,10 +80,10 @@ stop_server() {
 
 start() {
   mkdir -p "$(dirname "$WINEPREFIX")"
-  setsid wineserver -p </dev/null >/dev/null 2>&1 &
+  setsid "$wineserver_program" -p </dev/null >/dev/null 2>&1 &
   # wineboot creates the prefix on first use; it returns once Wine's
   # services run.
-  setsid -w wine wineboot -i </dev/null >/dev/null 2>&1
+  setsid -w "$wine_program" wineboot -i </dev/null >/dev/null 2>&1
   if [[ ! -f $WINEPREFIX/.notavion-fonts ]]; then
     # The skin names "微软雅黑"; WenQuanYi Micro Hei stands in for it. The
     # registry file is UTF-16 so that the name survives any Unix locale.
@@ -92,7 +91,7 @@ start() {
     printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
       '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
       '"微软雅黑"="WenQuanYi Micro Hei"' '' | iconv -f UTF-8 -t UTF-16 > "$reg"
-    setsid -w wine regedit /S "$reg" </dev/null >/dev/null 2>&1
+    setsid -w "$wine_program" regedit /S "$reg" </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.notavion-fonts"
   fi
   start_server collector
@@ -102,7 +101,7 @@ start() {
 stop() {
   stop_server package-server
   stop_server collector
-  wineserver -k >/dev/null 2>&1 || true
+  "$wineserver_program" -k >/dev/null 2>&1 || true
 }
 
 case "${1:-}" in

@@ -4,6 +4,7 @@
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
 #include "utils/Log.h"
+#include "utils/Md5.h"
 #include "utils/Text.h"
 
 #include <curl/curl.h>
@@ -11,6 +12,7 @@
 #include <fmt/xchar.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -22,9 +24,22 @@ std::wstring Describe(int code) { return Utils::AnsiToWide(curl_easy_strerror(st
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-size_t WritePart(char* data, size_t size, size_t count, void* file) {
+// Where the body goes: the ".part" file, and the digest of everything the
+// file holds, fed as the bytes are written.
+struct PartSink {
+    platform::AppendFile file;
+    std::unique_ptr<Utils::Md5Hasher> hasher;
+};
+
+size_t WritePart(char* data, size_t size, size_t count, void* userData) {
+    auto* sink = static_cast<PartSink*>(userData);
     const size_t bytes = size * count;
-    return static_cast<platform::AppendFile*>(file)->Write(data, bytes) ? bytes : 0;
+    if (!sink->file.Write(data, bytes)) {
+        sink->hasher.reset();  // what reached the file is unknown
+        return 0;
+    }
+    if (sink->hasher) sink->hasher->Update(data, bytes);
+    return bytes;
 }
 
 // The address as libcurl takes it: UTF-8, but a local file address in the
@@ -62,6 +77,12 @@ struct HeaderList {
 
 namespace {
 
+int SetSilenceLimit(CURL* handle) {
+    int code = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, CurlClient::kSilenceSeconds);
+    return code;
+}
+
 // The options of a header-only request that follows redirects; the OR of
 // their codes.
 int SetRedirectProbeOptions(CURL* handle, const std::string& address) {
@@ -72,6 +93,7 @@ int SetRedirectProbeOptions(CURL* handle, const std::string& address) {
     code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
     code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, CurlClient::kConnectTimeoutSeconds);
+    code |= SetSilenceLimit(handle);
     return code;
 }
 
@@ -91,6 +113,7 @@ std::wstring CurlClient::GetSavePath(bool withPartSuffix) const {
 
 int CurlClient::Start() {
     UTILS_LOG(L"start download\r\n");
+    m_Digest.clear();
     const std::wstring partPath = GetSavePath(true);
     const std::string address = NarrowAddress(m_Url);
 
@@ -117,11 +140,14 @@ int CurlClient::Start() {
 }
 
 int CurlClient::Transfer() {
+    // Without a target the part file would land in the working folder.
+    if (m_SavePath.empty()) return kPartFileFailed;
     m_Curl = curl_easy_init();
     if (!m_Curl) return kNoHandle;
-    platform::AppendFile part;
+    PartSink part;
     const std::wstring partPath = GetSavePath(true);
-    if (!part.Open(partPath)) {
+    m_Digest.clear();
+    if (!part.file.Open(partPath)) {
         curl_easy_cleanup(m_Curl);
         m_Curl = nullptr;
         return kPartFileFailed;
@@ -145,13 +171,21 @@ int CurlClient::Transfer() {
     result |= curl_easy_setopt(m_Curl, CURLOPT_XFERINFODATA, this);
     result |= curl_easy_setopt(m_Curl, CURLOPT_FAILONERROR, 1L);
     result |= curl_easy_setopt(m_Curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    result |= SetSilenceLimit(m_Curl);
     int64_t size = 0;
     m_ResumeFrom = platform::QueryFileSize(partPath, size) ? size : -1;
+    part.hasher = std::make_unique<Utils::Md5Hasher>();
+    if (m_ResumeFrom > 0 && !part.hasher->UpdateFromFile(partPath)) part.hasher.reset();
     if (m_ResumeFrom > 0)
         result |= curl_easy_setopt(m_Curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeFrom));
     if (result == 0) result = curl_easy_perform(m_Curl);
     curl_easy_cleanup(m_Curl);
     m_Curl = nullptr;
+    part.file.Close();
+    int64_t held = -1;
+    if (result == 0 && part.hasher && platform::QueryFileSize(partPath, held) &&
+        part.hasher->BytesHashed() == static_cast<uint64_t>(held))
+        m_Digest = part.hasher->FinishHex();
     return result;
 }
 
@@ -224,6 +258,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& address) {
         code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
         code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
         code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        code |= SetSilenceLimit(handle);
         if (code == 0) {
             curl_easy_perform(handle);
             ContentLength(handle, length);

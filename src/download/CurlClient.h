@@ -23,9 +23,15 @@ public:
     static constexpr int kPartFileFailed = -996;
     static constexpr int kNoHandle = -997;
     static constexpr int kSizeRefused = -998;
+    // CURLE_PARTIAL_FILE: the body ended before its announced length.
+    static constexpr int kCutOff = 18;
     static constexpr long kConnectTimeoutSeconds = 60;
     // libcurl's own later default: a redirect loop ends instead of spinning.
     static constexpr long kMaxRedirects = 30;
+    // A request that receives nothing for this long (a server that accepted
+    // and went silent) fails with CURLE_OPERATION_TIMEDOUT instead of
+    // waiting forever; a transfer is then retried by its owner.
+    static constexpr long kSilenceSeconds = 60;
 
     CurlClient(std::wstring url, std::wstring savePath, void* owner, OwnerProgress progress);
     // Makes a transfer running on another thread abort at its next progress
@@ -36,6 +42,10 @@ public:
     CurlClient& operator=(const CurlClient&) = delete;
 
     std::wstring GetSavePath(bool withPartSuffix) const;
+
+    // Makes a transfer running on another thread end at its next progress
+    // call, and every later Start end the same way; the ".part" file stays.
+    void Abort() { m_Stop = true; }
 
     // Downloads (or resumes) on the calling thread: 0 when complete, a
     // libcurl code when the transfer failed, the OR of failed option codes,
@@ -62,6 +72,10 @@ public:
     double FileLength() const { return m_FileLength; }
     int64_t ResumeFrom() const { return m_ResumeFrom; }
     const std::string& RealUrl() const { return m_RealUrl; }
+    // The MD5 of the file the last successful Start completed, hashed as
+    // its bytes were written (a resumed ".part" from its start); empty when
+    // that was not possible.
+    const std::string& Digest() const { return m_Digest; }
 
 private:
     // Steps after the probes: the part file, the options, the transfer.
@@ -76,5 +90,6 @@ private:
     int64_t m_LastProgressTime = 0;
     std::atomic<bool> m_Stop{false};
     std::string m_RealUrl;
+    std::string m_Digest;
     CURL* m_Curl = nullptr;
 };

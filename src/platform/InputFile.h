@@ -13,6 +13,7 @@ public:
     bool Open(const std::wstring& path);
     // Reads up to size bytes; got is 0 at the end. False on a read error.
     bool Read(void* buffer, size_t size, size_t& got);
+    void Close() { m_Handle.Reset(); }
 
 private:
     FileHandle m_Handle;

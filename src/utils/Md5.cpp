@@ -33,19 +33,41 @@ std::string Md5Hex(std::string_view data) {
     return FinalHex(state);
 }
 
-std::string GetFileMd5(const std::wstring& path) {
+struct Md5Hasher::State {
+    CMd5 md5;
+};
+
+Md5Hasher::Md5Hasher() : m_State(std::make_unique<State>()) { Md5_Init(&m_State->md5); }
+
+Md5Hasher::~Md5Hasher() = default;
+
+void Md5Hasher::Update(const void* data, size_t size) {
+    Md5_Update(&m_State->md5, static_cast<const Byte*>(data), size);
+    m_Bytes += size;
+}
+
+bool Md5Hasher::UpdateFromFile(const std::wstring& path) {
     platform::InputFile file;
-    if (!file.Open(path)) return {};
-    CMd5 state;
-    Md5_Init(&state);
+    if (!file.Open(path)) return false;
     std::vector<Byte> block(kFileBlockBytes);
     for (;;) {
         size_t got = 0;
-        if (!file.Read(block.data(), block.size(), got)) return {};
-        if (got == 0) break;
-        Md5_Update(&state, block.data(), got);
+        if (!file.Read(block.data(), block.size(), got)) return false;
+        if (got == 0) return true;
+        Update(block.data(), got);
     }
-    return FinalHex(state);
+}
+
+std::string Md5Hasher::FinishHex() {
+    std::string hex = FinalHex(m_State->md5);
+    Md5_Init(&m_State->md5);
+    m_Bytes = 0;
+    return hex;
+}
+
+std::string GetFileMd5(const std::wstring& path) {
+    Md5Hasher hasher;
+    return hasher.UpdateFromFile(path) ? hasher.FinishHex() : std::string();
 }
 
 }  // namespace Utils

@@ -1,10 +1,35 @@
 #pragma once
 // MD5 (RFC 1321) digests as 32 lower-case hexadecimal digits, computed with
 // the LZMA SDK's Md5.c.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace Utils {
+
+// A digest fed in pieces, so that bytes can be hashed as they are written.
+class Md5Hasher {
+public:
+    Md5Hasher();
+    ~Md5Hasher();
+    Md5Hasher(const Md5Hasher&) = delete;
+    Md5Hasher& operator=(const Md5Hasher&) = delete;
+
+    void Update(const void* data, size_t size);
+    // Feeds the file at path from its start; false (state unusable) when it
+    // cannot be read.
+    bool UpdateFromFile(const std::wstring& path);
+    uint64_t BytesHashed() const { return m_Bytes; }
+    // The digest of everything fed; the hasher then starts afresh.
+    std::string FinishHex();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+    uint64_t m_Bytes = 0;
+};
 
 std::string Md5Hex(std::string_view data);
 

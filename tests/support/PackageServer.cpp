@@ -175,9 +175,14 @@ std::string PackageServer::AddFile(const std::string& name, const std::string& b
 }
 
 std::string PackageServer::AddGeneratedFile(const std::string& name, size_t size, uint32_t seed) {
+    // Four bytes from each draw: tens of megabytes stay quick in a
+    // sanitizer build.
     std::mt19937 generator(seed);
     std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    for (size_t at = 0; at < size; at += 4) {
+        const uint32_t draw = generator();
+        for (size_t i = 0; i < 4 && at + i < size; ++i) bytes[at + i] = static_cast<char>(draw >> (8 * i));
+    }
     return AddFile(name, bytes);
 }
 

@@ -47,3 +47,32 @@ TEST(GetFileMd5, DigestsWholeFilesAndGivesNothingForMissingOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes fed in uneven pieces, some at odd addresses, and a file fed before
+// more bytes, digest as the whole; finishing starts the hasher afresh.
+TEST(Md5Hasher, PiecesDigestAsTheWhole) {
+    testsupport::TempFolder folder;
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 97);
+    Utils::Md5Hasher hasher;
+    size_t at = 0;
+    for (size_t piece : {1u, 63u, 64u, 65u, 16383u, 3u}) {
+        hasher.Update(bytes.data() + at, piece);
+        at += piece;
+    }
+    hasher.Update(bytes.data() + at, bytes.size() - at);
+    EXPECT_EQ(hasher.BytesHashed(), bytes.size());
+    EXPECT_EQ(hasher.FinishHex(), Utils::Md5Hex(bytes));
+    EXPECT_EQ(hasher.BytesHashed(), 0u);
+    EXPECT_EQ(hasher.FinishHex(), "d41d8cd98f00b204e9800998ecf8427e");
+
+    testsupport::WriteTestFile(folder / L"head.bin", bytes.substr(0, 70001));
+    ASSERT_TRUE(hasher.UpdateFromFile(folder / L"head.bin"));
+    hasher.Update(bytes.data() + 70001, bytes.size() - 70001);
+    EXPECT_EQ(hasher.FinishHex(), Utils::Md5Hex(bytes));
+    EXPECT_FALSE(hasher.UpdateFromFile(folder / L"missing.bin"));
+}
+
+}  // namespace

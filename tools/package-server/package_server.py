@@ -8,7 +8,8 @@ folder named after its MD5 digest (32 lower-case hex digits). The package is
 --package NAME inside the root, by default the only file there (looked up
 at each request, so files may arrive after the start). Any file of the root
 is served under /<its md5>/<name>, also under its upper-case digest and the
-wrong digest that the fault modes below redirect to; other paths are 404.
+wrong digest that the fault modes below redirect to, and under
+/files/<name>; other paths are 404.
 
 HEAD and GET answer with Content-Length and Accept-Ranges: bytes. One
 Range per request is honoured: "bytes=N-", "bytes=first-last" (a last past
@@ -20,7 +21,8 @@ ignored (200, the whole file).
 Fault modes: --fault [WHERE=]MODE[:ARG...] (repeatable). WHERE, when
 given, is a comma-separated list of methods (upper case: HEAD, GET) and
 targets ("product": the product address and its aliases; "package": any
-/<digest>/<name> file; or an exact path such as /software/465); a fault
+/<digest>/<name> file; an exact path such as /software/465; or upto:LAST, a
+request whose Range header asks for bytes up to LAST, "bytes=N-LAST"); a fault
 applies to a request that matches one of its methods (any, when none is
 named) and one of its targets (any, when none is named). Where a mode takes
 a count K, only the first K requests it applies to get it (every request
@@ -41,6 +43,8 @@ when K is left out). Modes:
   wrong-digest         the product redirects to a folder of 32 hex digits
                        that is not the file's MD5 (the file is served there)
   upper-digest         the product redirects to the upper-case digest folder
+  no-digest            the product redirects to /files/<name>, a folder not
+                       named after a digest (every file is served there)
   redirect-loop        the product redirects to /loop?back=<its path>, which
                        redirects back: A -> B -> A ... without an end
 Examples: --fault HEAD=status:404 (only header requests fail),
@@ -106,6 +110,7 @@ from loopback_tools import (  # noqa: E402
 PRODUCT_PATH = "/software/465"
 LOOP_PATH = "/loop"
 DIGEST_PATH = re.compile(r"^/([0-9A-Fa-f]{32})/([^/]+)$")
+PLAIN_PATH = re.compile(r"^/files/([^/]+)$")
 SESSION_PATH = re.compile(r"^/s/(\d+)(/log|/files/([^/]+))?$")
 MAX_UPLOAD_BYTES = 64 * 1024 * 1024
 # What the live sessions hold together; sessions of tests that died are
@@ -135,12 +140,13 @@ MODES = {
     "rate": (("bytes_per_second",), 1),
     "wrong-digest": ((), 0),
     "upper-digest": ((), 0),
+    "no-digest": ((), 0),
     "redirect-loop": ((), 0),
 }
 # Modes that shape a file's answer; the redirect ones shape the product's.
 FILE_MODES = {"no-length", "chunked", "cut", "stall", "ignore-range", "gzip", "rate"}
 BODY_MODES = {"cut", "stall", "rate"}  # need a body: GET only
-PRODUCT_MODES = {"wrong-digest", "upper-digest", "redirect-loop"}
+PRODUCT_MODES = {"wrong-digest", "upper-digest", "no-digest", "redirect-loop"}
 
 
 class Fault:
@@ -170,19 +176,21 @@ class Fault:
         for word in filter(None, where.split(",")):
             if word.isalpha() and word.isupper():
                 self.methods.add(word)
-            elif word in ("product", "package") or word.startswith("/"):
+            elif word in ("product", "package") or word.startswith("/") or re.fullmatch(r"upto:\d+", word):
                 self.targets.append(word)
             else:
                 raise argparse.ArgumentTypeError("fault %r: %r is neither a method nor a target" % (text, word))
         self.left = self.arguments.get("times")
         self.lock = threading.Lock()
 
-    def matches(self, method, kind, path):
+    def matches(self, method, kind, path, range_header):
         if self.methods and method not in self.methods:
             return False
         if not self.targets:
             return True
-        return any(target == kind or target == path for target in self.targets)
+        last = re.fullmatch(r"\s*bytes\s*=\s*\d*\s*-\s*(\d+)\s*", range_header or "")
+        upto = "upto:%d" % int(last.group(1)) if last else None
+        return any(target in (kind, path, upto) for target in self.targets)
 
     def take(self):
         """True when the fault acts on this request (counting it)."""
@@ -303,8 +311,8 @@ def parse_range(header, size):
 class RequestFaults:
     """The faults whose place matches one request."""
 
-    def __init__(self, site, method, kind, path):
-        self.faults = [fault for fault in site.faults if fault.matches(method, kind, path)]
+    def __init__(self, site, method, kind, path, range_header):
+        self.faults = [fault for fault in site.faults if fault.matches(method, kind, path, range_header)]
 
     def take(self, mode):
         """The first fault of that mode that acts on this request, or None."""
@@ -344,11 +352,11 @@ class Handler(BaseHTTPRequestHandler):
             kind = "product"
         elif path == LOOP_PATH:
             kind = "loop"
-        elif DIGEST_PATH.match(path):
+        elif DIGEST_PATH.match(path) or PLAIN_PATH.match(path):
             kind = "package"
         else:
             kind = "other"
-        faults = RequestFaults(site, method, kind, path)
+        faults = RequestFaults(site, method, kind, path, self.headers.get("Range"))
         status = faults.take("status")
         if status:
             self.send_text(method, entry, status.arguments["code"], "fault: status")
@@ -373,6 +381,9 @@ class Handler(BaseHTTPRequestHandler):
         if faults.take("redirect-loop"):
             self.redirect(method, entry, LOOP_PATH + "?back=" + urllib.parse.quote(path, safe="/"))
             return
+        if faults.take("no-digest"):
+            self.redirect(method, entry, "/files/" + urllib.parse.quote(name))
+            return
         digest = site.digest(name)
         if faults.take("wrong-digest"):
             digest = wrong_digest(digest)
@@ -385,12 +396,13 @@ class Handler(BaseHTTPRequestHandler):
         self.send_text(method, entry, 302, "see " + target, {"Location": "http://127.0.0.1:%d%s" % (port, target)})
 
     def send_file(self, site, method, entry, path, faults):
-        folder, name = DIGEST_PATH.match(path).groups()
+        plain = PLAIN_PATH.match(path)
+        folder, name = (None, plain.group(1)) if plain else DIGEST_PATH.match(path).groups()
         if not site.file_path(name):
             self.send_text(method, entry, 404, "no such file")
             return
         digest = site.digest(name)
-        if folder not in (digest, digest.upper(), wrong_digest(digest)):
+        if folder is not None and folder not in (digest, digest.upper(), wrong_digest(digest)):
             self.send_text(method, entry, 404, "not the digest of that file")
             return
         with open(os.path.join(site.root, name), "rb") as source:

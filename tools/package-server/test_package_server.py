@@ -303,6 +303,13 @@ class Faults(ServerTest):
                 reply = fetch(port, "GET", path)
                 self.assertEqual((reply.status, reply.body), (200, self.data))
 
+    def test_no_digest_redirects_to_a_plain_folder_that_serves_the_file(self):
+        port = self.start("--fault", "product=no-digest")
+        path = local_path(fetch(port, "HEAD", PRODUCT).headers["Location"])
+        self.assertEqual(path, "/files/NotavionSetup.7z")
+        self.assertEqual(fetch(port, "GET", path, {"Range": "bytes=5-"}).body, self.data[5:])
+        self.assertEqual(fetch(port, "GET", "/files/other.7z").status, 404)
+
     def test_redirect_loop_never_reaches_the_file(self):
         port = self.start("--fault", "redirect-loop", "--alias", "/alias")
         for start in (PRODUCT, "/alias"):
@@ -315,6 +322,14 @@ class Faults(ServerTest):
             self.assertEqual(seen[0::2], [start] * 4)
             self.assertEqual(len(set(seen[1::2])), 1)
             self.assertNotEqual(seen[1], start)
+
+    def test_a_range_target_picks_requests_by_their_last_byte(self):
+        port = self.start("--fault", "GET,upto:99=status:503:2")
+        path = self.package_path()
+        statuses = [fetch(port, "GET", path, {"Range": value}).status
+                    for value in ("bytes=0-99", "bytes=100-199", "bytes=50-99", "bytes=0-99")]
+        self.assertEqual(statuses, [503, 206, 503, 206])
+        self.assertEqual(fetch(port, "GET", path).status, 200)
 
     def test_bad_fault_options_are_refused(self):
         for fault in ("explode", "cut", "cut:x", "status:99", "status:404:1:2", "rate:0", "sideways=gzip"):

@@ -58,7 +58,9 @@ bool QueryDiskFreeSpace(const std::wstring& directory, DiskSpace& space, uint32_
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     std::ifstream file(ToUtf8(path), std::ios::binary);
     if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    bytes.clear();
+    char chunk[65536];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) bytes.append(chunk, static_cast<size_t>(file.gcount()));
     return !file.bad();
 }
 

@@ -1,0 +1,505 @@
+#include "download/CMTCurlDownloader.h"
+
+#include "config/InstallerConfig.h"
+#include "platform/FileSystem.h"
+#include "platform/InputFile.h"
+#include "platform/Thread.h"
+#include "utils/Log.h"
+#include "utils/Text.h"
+#include "utils/Url.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+namespace {
+
+constexpr const wchar_t* kFileScheme = L"file:///";
+constexpr size_t kDigestChars = 32;
+
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+int64_t WallClockSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::wstring Describe(int code) { return Utils::AnsiToWide(curl_easy_strerror(static_cast<CURLcode>(code))); }
+
+// Frees a header list when the request is over.
+struct HeaderList {
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+CMTCurlDownloader::DownloadPartNode::~DownloadPartNode() {
+    if (m_Curl) curl_easy_cleanup(m_Curl);
+}
+
+CMTCurlDownloader::CMTCurlDownloader(StatusCallback callback, std::wstring url, std::wstring savePath)
+    : m_Callback(std::move(callback)),
+      m_SavePath(std::move(savePath)),
+      m_Url(std::move(url)),
+      m_Thread([this] { Start_Down(); }) {
+    platform::DeleteOneFile(m_SavePath);
+    DeletePartFiles();
+}
+
+CMTCurlDownloader::~CMTCurlDownloader() {
+    m_Stop.Raise();
+    m_Thread.Stop();
+    JoinHelpers();
+    DestroyParts();
+    DeletePartFiles();
+}
+
+void CMTCurlDownloader::Start() { m_Thread.Start(); }
+
+std::wstring CMTCurlDownloader::PartPath(const std::wstring& savePath, int index) {
+    return savePath + L"_" + std::to_wstring(index);
+}
+
+std::string CMTCurlDownloader::RealUrl() const {
+    std::lock_guard<std::mutex> lock(m_UrlLock);
+    return m_RealUrl;
+}
+
+void CMTCurlDownloader::Report(int32_t code, double value, const wchar_t* text) {
+    // A downloader that is going away reports nothing more: its receiver
+    // may be going away with it.
+    if (!m_Stop.Raised() && m_Callback) m_Callback(code, value, text);
+}
+
+void CMTCurlDownloader::DeletePartFiles() {
+    for (int index = 0; index < kMaxParts; ++index) platform::DeleteOneFile(PartPath(m_SavePath, index));
+}
+
+void CMTCurlDownloader::JoinHelpers() {
+    std::vector<std::thread> helpers;
+    {
+        std::lock_guard<std::mutex> lock(m_HelpersLock);
+        helpers.swap(m_Helpers);
+    }
+    for (std::thread& helper : helpers)
+        if (helper.joinable()) helper.join();
+}
+
+void CMTCurlDownloader::DestroyParts() { m_Parts.clear(); }
+
+void CMTCurlDownloader::Start_Down() {
+    // The threads of the previous attempt have ended or are returning from
+    // their last report.
+    JoinHelpers();
+    DestroyParts();
+
+    Report(DownloadCode::kBegins, 1.0, L"");
+    UTILS_LOG(L"start download\r\n");
+    const std::string address =
+        m_Url.rfind(kFileScheme, 0) == 0 ? Utils::WideToAnsi(m_Url) : Utils::WideToUtf8(m_Url);
+
+    platform::DeleteOneFile(m_SavePath);
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressLock);
+        // A fresh series of attempts starts from nothing; a retry after
+        // visible progress resumes the parts.
+        if (m_LastPercent == 0.0) DeletePartFiles();
+    }
+    if (RealUrl().empty() || m_FileLength < kMinFileLength) {
+        if (!getRealDownloadUrl(address)) {
+            Report(DownloadCode::kFailed, 0.0, L"LibCurl");
+            return;
+        }
+    }
+
+    int parts = m_FileLength / kCutBytes;
+    if (parts == 0) parts = 1;
+    if (parts > kMaxParts) parts = kMaxParts;
+    const int32_t partSize = m_FileLength / parts;
+    int32_t offset = 0;
+    for (int index = 0; index < parts; ++index) {
+        const int32_t size = index == parts - 1 ? partSize + m_FileLength % parts : partSize;
+        m_Parts.push_back(MakePart(index, offset, size));
+        offset += size;
+    }
+
+    for (auto& part : m_Parts) {
+        if (part->m_State != kPartPending) continue;
+        ++m_ActiveParts;
+        if (!StartHelper([this, node = part.get()] { downloadThreadFun(this, node); })) {
+            part->m_State = kPartFileFailed;
+            part->m_File.Close();
+            --m_ActiveParts;
+        }
+        if (!m_Stop.Pause(kPartStartGap)) break;
+    }
+    if (!StartHelper([this] { waitForFinishThreadFun(this); })) {
+        // Without its completion thread the attempt can only end here.
+        while (m_ActiveParts > 0) platform::SleepMilliseconds(static_cast<uint32_t>(kFinishPoll.count()));
+        waitForFinishThreadFun(this);
+    }
+}
+
+bool CMTCurlDownloader::StartHelper(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(m_HelpersLock);
+    try {
+        m_Helpers.emplace_back(std::move(work));
+        return true;
+    } catch (const std::exception&) {  // the system refused a thread
+        return false;
+    }
+}
+
+std::unique_ptr<CMTCurlDownloader::DownloadPartNode> CMTCurlDownloader::MakePart(int index, int32_t start,
+                                                                                int32_t size) {
+    auto part = std::make_unique<DownloadPartNode>();
+    part->m_PartPath = PartPath(m_SavePath, index);
+    int64_t held = 0;
+    if (!platform::QueryFileSize(part->m_PartPath, held) || held < 0) held = 0;
+    if (held > size) {
+        // More than the range holds is a leftover of another package: start
+        // the part afresh rather than join bytes that do not belong.
+        platform::DeleteOneFile(part->m_PartPath);
+        held = 0;
+    }
+    part->m_Received = held;
+    part->m_Start = start;
+    part->m_Pos = static_cast<int32_t>(start + held);
+    part->m_End = start + size - 1;
+    part->m_Curl = curl_easy_init();
+    part->m_PartUrl = RealUrl();
+    if (index == 0) {
+        part->m_Hasher = std::make_unique<Utils::Md5Hasher>();
+        if (held > 0 && !part->m_Hasher->UpdateFromFile(part->m_PartPath)) part->m_Hasher.reset();
+    }
+    if (part->m_Pos > part->m_End) {
+        part->m_State = 0;
+    } else {
+        part->m_State = kPartPending;
+        // Without a target the part files would land in the working folder.
+        if (m_SavePath.empty() || !part->m_File.Open(part->m_PartPath)) part->m_State = kPartFileFailed;
+    }
+    return part;
+}
+
+bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
+    {
+        std::lock_guard<std::mutex> lock(m_UrlLock);
+        m_RealUrl.clear();
+    }
+    m_UrlMd5.clear();
+    m_FileLength = 0;
+    if (!InstallerConfig::Instance().m_CurlReady) return false;
+    CURL* handle = curl_easy_init();
+    if (!handle) return false;
+
+    HeaderList headers;
+    headers.list = curl_slist_append(headers.list, "Connection: keep-alive");
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+    int code = 0;
+    code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
+    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
+    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    // Only so that a downloader going away can end a probe that waits.
+    code |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    code |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProbeProgress);
+    code |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    if (code != 0 || curl_easy_perform(handle) != CURLE_OK) {
+        curl_easy_cleanup(handle);
+        return false;
+    }
+
+    char* effective = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
+        {
+            std::lock_guard<std::mutex> lock(m_UrlLock);
+            m_RealUrl = effective;
+        }
+        UTILS_LOG(L"Download File real url %s\r\n", Utils::AnsiToWide(effective));
+        m_UrlMd5 = Utils::GetUrlMd5(effective);
+    }
+    curl_off_t length = -1;
+    long status = 0;
+    if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 && status <= 399) {
+        // Offsets are 32-bit: a larger package is refused like an unknown size.
+        m_FileLength = length > std::numeric_limits<int32_t>::max() ? 0 : static_cast<int32_t>(length < 0 ? 0 : length);
+        UTILS_LOG(L"Download File Length %lld\r\n", static_cast<long long>(length));
+    }
+    curl_easy_cleanup(handle);
+    return !RealUrl().empty() && m_FileLength >= kMinFileLength;
+}
+
+void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part) {
+    int budget = kPartRetryBudget;
+    for (;;) {
+        const int code = downloadExe(self, part);
+        if (code == 0 || budget <= 0 || self->m_Stop.Raised()) break;
+        budget -= code == CURLE_PARTIAL_FILE ? 1 : 2;
+        UTILS_LOG(L"CurlDownLoader Code=%d\r\n", code);
+        if (!self->m_Stop.Pause(kPartRetryPause)) break;
+    }
+    part->m_File.Close();
+    --self->m_ActiveParts;
+}
+
+int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* part) {
+    if (!part->m_Curl) {
+        part->m_State = kPartFileFailed;
+        return part->m_State;
+    }
+    const std::string range = fmt::format("{}-{}", part->m_Pos, part->m_End);
+    part->m_BodyAt = -1;
+    part->m_BodySeen = 0;
+    CURL* handle = part->m_Curl;
+    int code = 0;
+    code |= curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_URL, part->m_PartUrl.c_str());
+    code |= curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L);
+    code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WritePart);
+    code |= curl_easy_setopt(handle, CURLOPT_WRITEDATA, part);
+    code |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    code |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnPartProgress);
+    code |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, self);
+    code |= curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
+    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    code |= curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
+    if (code != 0) {
+        curl_easy_reset(handle);
+        return code;
+    }
+
+    code = curl_easy_perform(handle);
+    // The write function refuses bytes past the range; when a server ignored
+    // the range that ends the transfer with the range complete.
+    if (code == CURLE_WRITE_ERROR && part->m_Pos > part->m_End) code = CURLE_OK;
+    if (code != 0)
+        UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
+    else
+        UTILS_LOG(L"curl_easy_cleanup\r\n");
+    curl_easy_reset(handle);
+    if (code == 0) part->m_File.Close();
+    part->m_State = code;
+    return code;
+}
+
+size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void* userData) {
+    auto* part = static_cast<DownloadPartNode*>(userData);
+    if (!part || !part->m_File.IsOpen() || part->m_Pos > part->m_End) return 0;
+    size_t bytes = size * count;
+    if (part->m_BodyAt < 0) {
+        long status = 0;
+        curl_easy_getinfo(part->m_Curl, CURLINFO_RESPONSE_CODE, &status);
+        part->m_BodyAt = status == 206 ? part->m_Pos : 0;
+    }
+    // A server that ignored the range sends the file from its start: skip
+    // to the part's next byte.
+    const int64_t at = part->m_BodyAt + part->m_BodySeen;
+    part->m_BodySeen += static_cast<int64_t>(bytes);
+    size_t skip = 0;
+    if (at < part->m_Pos) {
+        const int64_t before = part->m_Pos - at;
+        if (before >= static_cast<int64_t>(bytes)) return bytes;
+        skip = static_cast<size_t>(before);
+    }
+    data += skip;
+    bytes -= skip;
+    const int64_t room = static_cast<int64_t>(part->m_End) - part->m_Pos + 1;
+    const size_t keep = static_cast<int64_t>(bytes) > room ? static_cast<size_t>(room) : bytes;
+    if (!part->m_File.Write(data, keep)) {
+        // What reached the file is unknown: the next attempt takes the
+        // file's size as it finds it, and the digest is read from disk.
+        part->m_Hasher.reset();
+        int64_t held = 0;
+        if (platform::QueryFileSize(part->m_PartPath, held) && held >= 0 &&
+            held <= static_cast<int64_t>(part->m_End) - part->m_Start + 1) {
+            part->m_Pos = static_cast<int32_t>(part->m_Start + held);
+            part->m_Received = held;
+        }
+        return 0;
+    }
+    if (part->m_Hasher) part->m_Hasher->Update(data, keep);
+    part->m_Pos += static_cast<int32_t>(keep);
+    part->m_Received += static_cast<int64_t>(keep);
+    // Fewer bytes than offered ends the transfer once the range is full.
+    return skip + keep;
+}
+
+int CMTCurlDownloader::OnProbeProgress(void* downloader, int64_t, int64_t, int64_t, int64_t) {
+    return static_cast<CMTCurlDownloader*>(downloader)->m_Stop.Raised() ? 1 : 0;
+}
+
+int CMTCurlDownloader::OnPartProgress(void* downloader, int64_t, int64_t, int64_t, int64_t) {
+    auto* self = static_cast<CMTCurlDownloader*>(downloader);
+    if (self->m_Stop.Raised()) return 1;
+    std::lock_guard<std::mutex> lock(self->m_ProgressLock);
+    const int64_t now = WallClockSeconds();
+    if (now <= self->m_LastProgressTime) return 0;
+    self->m_LastProgressTime = now;
+    int64_t percent = 0;
+    if (self->m_FileLength >= kMinFileLength) {
+        for (const auto& part : self->m_Parts) {
+            const int64_t received = part->m_Received;
+            if (received > 0) percent += received * 100 / self->m_FileLength;
+        }
+        if (percent > 100) return 0;
+    }
+    if (static_cast<double>(percent) - self->m_LastPercent < 1.0) return 0;
+    self->m_LastPercent = static_cast<double>(percent);
+    self->Report(DownloadCode::kProgress, static_cast<double>(percent) / 100.0, L"");
+    return 0;
+}
+
+void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
+    DigestChase chase;
+    std::vector<char> block(kJoinBlockBytes);
+    while (self->m_ActiveParts > 0) {
+        if (!self->m_Stop.Raised() && self->ChaseDigest(chase, block)) continue;
+        // Once stopping, the parts end at their next progress call.
+        if (!self->m_Stop.Pause(kFinishPoll)) platform::SleepMilliseconds(10);
+    }
+    if (self->m_Stop.Raised()) return;  // the destructor cleans up
+
+    std::string digest;
+    int32_t error = 0;
+    for (const auto& part : self->m_Parts) {
+        if (part->m_State != 0) {
+            error = part->m_State;
+            break;
+        }
+    }
+    if (error == 0 && !self->JoinParts(chase, digest)) error = kPartFileFailed;
+    chase.input.Close();
+    if (error == 0) {
+        self->FinishComplete(digest);
+        return;
+    }
+
+    self->DestroyParts();
+    bool freshStart;
+    {
+        std::lock_guard<std::mutex> lock(self->m_ProgressLock);
+        freshStart = self->m_LastPercent == 0.0;
+        if (self->m_Retried) self->m_LastPercent = 0.0;
+    }
+    if (freshStart) self->DeletePartFiles();
+    if (self->m_Retried) {
+        self->Report(DownloadCode::kFailed, error, L"LibCurl");
+    } else {
+        self->m_Retried = true;
+        self->Report(DownloadCode::kRetryAsked, error, L"LibCurl");
+    }
+}
+
+bool CMTCurlDownloader::ChaseDigest(DigestChase& chase, std::vector<char>& block) {
+    if (m_Parts.size() != 2 || chase.failed) return false;
+    const DownloadPartNode& first = *m_Parts[0];
+    const DownloadPartNode& second = *m_Parts[1];
+    if (!chase.hasher) {
+        const int64_t firstSize = static_cast<int64_t>(first.m_End) - first.m_Start + 1;
+        // Part 0's thread feeds its hasher before it counts the bytes: once
+        // they are all counted the hasher is no longer touched there.
+        if (first.m_Received != firstSize) return false;
+        if (!first.m_Hasher || first.m_Hasher->BytesHashed() != static_cast<uint64_t>(firstSize) ||
+            !chase.input.Open(second.m_PartPath)) {
+            chase.failed = true;
+            return false;
+        }
+        chase.hasher = first.m_Hasher.get();
+    }
+    // What the file holds up to the count is written and stays.
+    const int64_t available = second.m_Received - chase.hashed;
+    if (available <= 0) return false;
+    size_t got = 0;
+    const size_t want = available < static_cast<int64_t>(block.size()) ? static_cast<size_t>(available) : block.size();
+    if (!chase.input.Read(block.data(), want, got)) {
+        chase.failed = true;
+        return false;
+    }
+    chase.hasher->Update(block.data(), got);
+    chase.hashed += static_cast<int64_t>(got);
+    return got > 0;
+}
+
+bool CMTCurlDownloader::JoinParts(DigestChase& chase, std::string& digest) {
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressLock);
+        m_LastPercent = 0.0;
+    }
+    std::vector<char> block(kJoinBlockBytes);
+    // Every part has ended: the chase takes the rest of part 1.
+    while (chase.hasher && !chase.failed && ChaseDigest(chase, block)) {
+    }
+    chase.input.Close();  // the part files go below
+    DownloadPartNode& first = *m_Parts.front();
+    std::unique_ptr<Utils::Md5Hasher> hasher = std::move(first.m_Hasher);
+    const bool chased = chase.hasher && !chase.failed;
+    // A chase that failed midway fed the hasher part of part 1.
+    if (chase.hasher && chase.failed) hasher.reset();
+    platform::AppendFile joined;
+    if (!joined.Open(first.m_PartPath)) return false;
+    for (size_t index = 1; index < m_Parts.size(); ++index) {
+        const DownloadPartNode& part = *m_Parts[index];
+        platform::InputFile input;
+        if (input.Open(part.m_PartPath)) {
+            for (;;) {
+                size_t got = 0;
+                if (!input.Read(block.data(), block.size(), got)) return false;
+                if (got == 0) break;
+                if (!joined.Write(block.data(), got)) return false;
+                if (hasher && !chased) hasher->Update(block.data(), got);
+            }
+        }
+        UTILS_LOG(L"partPath::%s\r\n", part.m_PartPath);
+    }
+    joined.Close();
+    platform::DeleteOneFile(m_SavePath);
+    if (!platform::ReplaceFileWith(first.m_PartPath, m_SavePath)) return false;
+    DeletePartFiles();
+    // The streamed digest stands for the file only when it saw every byte.
+    if (hasher && hasher->BytesHashed() == static_cast<uint64_t>(m_FileLength))
+        digest = hasher->FinishHex();
+    else
+        digest = Utils::GetFileMd5(m_SavePath);
+    return true;
+}
+
+void CMTCurlDownloader::FinishComplete(const std::string& digest) {
+    if (m_UrlMd5.size() == kDigestChars) {
+        if (digest.size() == kDigestChars && digest != m_UrlMd5) {
+            Report(DownloadCode::kDigestNote, 0.0, L"mtcurl文件md5校验失败");
+            platform::DeleteOneFile(m_SavePath);
+            DestroyParts();
+            if (m_Retried) {
+                UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");
+                Report(DownloadCode::kFailed, 0.0, L"LibCurl");
+            } else {
+                m_Retried = true;
+                UTILS_LOG(L"finish recv, md5 chaek failed retry once.\r\n");
+                Report(DownloadCode::kRetryAsked, 0.0, L"LibCurl");
+            }
+            return;
+        }
+    } else {
+        Report(DownloadCode::kDigestNote, 0.0, L"mtcurl获取url-md5失败");
+    }
+    UTILS_LOG(L"finish recv\r\n");
+    DestroyParts();
+    Report(DownloadCode::kComplete, 0.0, L"LibCurl");
+}

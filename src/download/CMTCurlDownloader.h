@@ -1,0 +1,162 @@
+#pragma once
+// The segmented downloader: up to two ranged libcurl connections, each
+// writing its own part file "<target>_<index>", joined into the target and
+// checked against the MD5 digest that names the package's folder in the
+// address after redirects.
+//
+// Only a package of 2 x kCutBytes or more is cut in two. Each part has its
+// own handle, thread, part file and retry budget, and resumes from what its
+// part file holds. Progress is the sum over the parts, reported at most once
+// per clock second and only when it grew by a whole percentage point.
+//
+// Reports: 1001 and a failed probe's 1004 on the worker, 1002 on whichever
+// part thread passes the progress test, the final codes (1003; 1006 then
+// 1003, 1004 or 1005; 1004 or 1005) on the completion thread. 1005 is
+// granted once per downloader; answer it with Start, which resumes the
+// parts when progress had been shown and probes no more.
+//
+// Sizes are 32-bit: a package of more than INT32_MAX bytes is refused as a
+// failed probe.
+#include "download/CDownloader.h"
+#include "download/DownloadWorker.h"
+#include "download/StatusCallback.h"
+#include "download/StopSignal.h"
+#include "platform/AppendFile.h"
+#include "platform/InputFile.h"
+#include "utils/Md5.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef void CURL;
+
+class CMTCurlDownloader : public CDownloader {
+public:
+    static constexpr int32_t kMinFileLength = 256;
+    static constexpr int32_t kCutBytes = 10485760;  // a part per 10 MiB, at most kMaxParts
+    static constexpr int kMaxParts = 2;
+    static constexpr int kPartRetryBudget = 12;  // a cut-off body costs 1, other failures 2
+    static constexpr std::chrono::milliseconds kPartRetryPause{400};
+    static constexpr std::chrono::milliseconds kPartStartGap{100};
+    static constexpr std::chrono::milliseconds kFinishPoll{200};
+    static constexpr long kConnectTimeoutSeconds = 60;
+    static constexpr long kMaxRedirects = 30;
+    // A part slower than kLowSpeedBytes per second for kLowSpeedSeconds fails
+    // and is retried.
+    static constexpr long kLowSpeedBytes = 1;
+    static constexpr long kLowSpeedSeconds = 5;
+    // m_State values besides 0 and the libcurl codes.
+    static constexpr int32_t kPartPending = -1;
+    static constexpr int32_t kPartFileFailed = -2;
+    static constexpr size_t kJoinBlockBytes = 64 * 1024;
+
+    struct DownloadPartNode {
+        DownloadPartNode() = default;
+        ~DownloadPartNode();  // cleans up the handle, closes the file
+        DownloadPartNode(const DownloadPartNode&) = delete;
+        DownloadPartNode& operator=(const DownloadPartNode&) = delete;
+
+        platform::AppendFile m_File;  // open for appending while the part runs
+        int32_t m_Start = 0;          // offset of the part's first byte in the whole file
+        int32_t m_Pos = 0;            // offset of the next byte to fetch
+        int32_t m_End = 0;            // offset of the part's last byte (inclusive)
+        CURL* m_Curl = nullptr;       // reused (reset) across the part's attempts
+        std::string m_PartUrl;
+        std::wstring m_PartPath;
+        int32_t m_State = kPartPending;  // 0 complete, kPartFileFailed, else the last libcurl code
+        // What the part file holds. Written by the part's thread, read by
+        // every part thread's progress call.
+        std::atomic<int64_t> m_Received{0};
+        // Where the current response's body starts in the whole file: the
+        // requested offset for a 206, 0 for a server that ignored the range.
+        int64_t m_BodyAt = -1;
+        int64_t m_BodySeen = 0;
+        // Part 0 hashes its bytes as they are written (the digest of the whole
+        // file then needs no second read); null once that is not possible.
+        std::unique_ptr<Utils::Md5Hasher> m_Hasher;
+    };
+
+    // Deletes the target and both part files.
+    CMTCurlDownloader(StatusCallback callback, std::wstring url, std::wstring savePath);
+    // Aborts the transfers, waits for the worker, part and completion
+    // threads, and deletes the part files.
+    ~CMTCurlDownloader() override;
+
+    void Start() override;
+
+    // The part file names of a target: "<target>_<index>".
+    static std::wstring PartPath(const std::wstring& savePath, int index);
+
+    // What the last probe learned (tests and tools read them once an attempt
+    // has ended).
+    int32_t FileLength() const { return m_FileLength; }
+    std::string RealUrl() const;
+
+private:
+    void Start_Down();
+    bool getRealDownloadUrl(const std::string& address);
+    static void downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part);
+    static int downloadExe(CMTCurlDownloader* self, DownloadPartNode* part);
+    static void waitForFinishThreadFun(CMTCurlDownloader* self);
+    static size_t WritePart(char* data, size_t size, size_t count, void* part);
+    static int OnPartProgress(void* downloader, int64_t, int64_t, int64_t, int64_t);
+    static int OnProbeProgress(void* downloader, int64_t, int64_t, int64_t, int64_t);
+
+    // The completion thread hashes part 1's file behind its writer once
+    // part 0 has been hashed whole, so that the joined file's digest is
+    // ready when the join is, without reading the file again.
+    struct DigestChase {
+        Utils::Md5Hasher* hasher = nullptr;  // part 0's, holding all of part 0
+        platform::InputFile input;           // part 1's file
+        int64_t hashed = 0;                  // bytes of part 1 fed so far
+        bool failed = false;                 // the join digests the file instead
+    };
+
+    // Sets up one part for range [start, start + size) from what its file holds.
+    std::unique_ptr<DownloadPartNode> MakePart(int index, int32_t start, int32_t size);
+    // Joins the parts into the target; false when the parts could not be
+    // read or written. digest: the target's MD5, empty when unknown.
+    bool JoinParts(DigestChase& chase, std::string& digest);
+    // Feeds what part 1's file holds beyond chase.hashed; false when there
+    // was nothing to feed.
+    bool ChaseDigest(DigestChase& chase, std::vector<char>& block);
+    // The completion thread's end of a successful join: the digest test.
+    void FinishComplete(const std::string& digest);
+    // Starts a part or completion thread kept for joining; false when the
+    // system refused one.
+    bool StartHelper(std::function<void()> work);
+    void DestroyParts();
+    void DeletePartFiles();
+    void JoinHelpers();
+    void Report(int32_t code, double value, const wchar_t* text);
+
+    StatusCallback m_Callback;
+    const std::wstring m_SavePath;
+    const std::wstring m_Url;
+
+    // Set by the worker and read by the threads it starts afterwards.
+    std::vector<std::unique_ptr<DownloadPartNode>> m_Parts;
+    mutable std::mutex m_UrlLock;  // m_RealUrl is read by tests while an attempt may probe
+    std::string m_RealUrl;
+    int32_t m_FileLength = -1;
+    std::string m_UrlMd5;
+    bool m_Retried = false;  // the one 1005 has been granted; never cleared
+
+    std::mutex m_ProgressLock;  // OnPartProgress of every part thread
+    double m_LastPercent = 0.0;
+    int64_t m_LastProgressTime = 0;
+    std::atomic<int32_t> m_ActiveParts{0};
+
+    std::mutex m_HelpersLock;
+    std::vector<std::thread> m_Helpers;  // part and completion threads of the attempts
+
+    download::StopSignal m_Stop;
+    download::DownloadWorker m_Thread;  // last: stopped before the members above go
+};

@@ -1,0 +1,311 @@
+// The segmented downloader against the package server: how a package is cut
+// into ranges, what a part resumes from, the digest test and its one retry,
+// and the faults a part meets on the way (cut, stalled and rangeless bodies).
+#include "download/CMTCurlDownloader.h"
+
+#include "download/StatusLog.h"
+#include "platform/AppendFile.h"
+#include "platform/FileSystem.h"
+#include "support/PackageServer.h"
+#include "support/TestFiles.h"
+#include "utils/Md5.h"
+#include "utils/Path.h"
+#include "utils/Text.h"
+
+#include <curl/curl.h>
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testsupport::PackageRequest;
+using testsupport::PackageServer;
+using testsupport::Status;
+using testsupport::StatusLog;
+
+constexpr const char* kName = "NotavionSetup.exe";
+
+class MTCurlDownloader : public testing::Test {
+protected:
+    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
+    static void TearDownTestSuite() { curl_global_cleanup(); }
+
+    std::wstring Target() const { return m_Folder / L"Notavion Setup.exe"; }
+
+    // Downloads the product address of server, answering 1005 with Start
+    // as the orchestrator does, and waits for the final code.
+    void Download(PackageServer& server, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        m_Downloader = std::make_unique<CMTCurlDownloader>(m_Log.Callback(), Utils::Utf8ToWide(server.ProductUrl()),
+                                                           Target());
+        m_Log.AnswerRetryWith([this] { m_Downloader->Start(); });
+        m_Downloader->Start();
+        ASSERT_TRUE(m_Log.WaitForFinal(limit)) << "no final code";
+    }
+
+    std::string TargetBytes() const {
+        std::string bytes;
+        platform::ReadWholeFile(Target(), bytes);
+        return bytes;
+    }
+
+    static std::vector<std::string> GetRanges(PackageServer& server) {
+        std::vector<std::string> ranges;
+        for (const PackageRequest& request : server.RequestLog())
+            if (request.method == "GET") ranges.push_back(request.range);
+        return ranges;
+    }
+
+    static size_t HeadCount(PackageServer& server) {
+        size_t heads = 0;
+        for (const PackageRequest& request : server.RequestLog()) heads += request.method == "HEAD";
+        return heads;
+    }
+
+    void ExpectNoPartFiles() const {
+        for (int index = 0; index < CMTCurlDownloader::kMaxParts; ++index)
+            EXPECT_FALSE(platform::PathExists(CMTCurlDownloader::PartPath(Target(), index))) << index;
+    }
+
+    testsupport::TempFolder m_Folder;
+    StatusLog m_Log;  // outlives the downloader
+    std::unique_ptr<CMTCurlDownloader> m_Downloader;
+};
+
+// A report as a test expects it.
+struct Expected {
+    int32_t code;
+    double value;
+    const wchar_t* text;
+};
+
+MATCHER_P3(Reported, code, value, text, "") {
+    return arg.code == code && arg.value == value && arg.text == std::wstring(text);
+}
+
+void ExpectReports(const StatusLog& log, const std::vector<Expected>& expected) {
+    const std::vector<Status> reports = log.Milestones();
+    ASSERT_EQ(reports.size(), expected.size());
+    for (size_t i = 0; i < reports.size(); ++i)
+        EXPECT_THAT(reports[i], Reported(expected[i].code, expected[i].value, expected[i].text)) << i;
+}
+
+// The range cut: below 20 MiB one range, from there two, the remainder in
+// the last; every range arrives and the digest matches without a message.
+TEST_F(MTCurlDownloader, CutsThePackageIntoItsRangesAndJoinsThem) {
+    const struct {
+        size_t size;
+        std::vector<std::string> ranges;
+    } cases[] = {
+        {15 * 1048576, {"bytes=0-15728639"}},
+        {30 * 1048576, {"bytes=0-15728639", "bytes=15728640-31457279"}},
+        {31457281, {"bytes=0-15728639", "bytes=15728640-31457280"}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.size);
+        PackageServer server;
+        ASSERT_TRUE(server.Started());
+        server.AddGeneratedFile(kName, item.size, static_cast<uint32_t>(item.size));
+        StatusLog log;
+        CMTCurlDownloader downloader(log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
+        downloader.Start();
+        ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
+        EXPECT_THAT(log.Milestones(), ElementsAre(Reported(1001, 1.0, L""), Reported(1003, 0.0, L"LibCurl")));
+        EXPECT_THAT(GetRanges(server), testing::UnorderedElementsAreArray(item.ranges));
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(Target(), bytes));
+        EXPECT_TRUE(bytes == server.FileBytes(kName)) << bytes.size() << " bytes";
+        EXPECT_EQ(downloader.FileLength(), static_cast<int32_t>(item.size));
+        EXPECT_EQ(downloader.RealUrl(), server.PackageUrl(kName));
+        ExpectNoPartFiles();
+        // Progress grows by whole points and never passes the end.
+        const std::vector<double> progress = log.Progress();
+        for (size_t i = 0; i < progress.size(); ++i) {
+            EXPECT_LE(progress[i], 1.0);
+            if (i > 0) {
+                EXPECT_GE(progress[i] - progress[i - 1], 0.01 - 1e-9);
+            }
+        }
+    }
+}
+
+// The digest is the name of the package's folder after redirects. A
+// mismatch deletes the file and is retried once (the second attempt probes
+// no more); a folder that is no digest lets the file through with a note.
+TEST_F(MTCurlDownloader, ChecksTheDigestOfTheFolderAndRetriesAMismatchOnce) {
+    const std::vector<Expected> mismatch = {
+        {1001, 1.0, L""}, {1006, 0.0, L"mtcurl文件md5校验失败"}, {1005, 0.0, L"LibCurl"},
+        {1001, 1.0, L""}, {1006, 0.0, L"mtcurl文件md5校验失败"}, {1004, 0.0, L"LibCurl"}};
+    const struct {
+        const wchar_t* options;
+        std::vector<Expected> reports;
+        bool kept;
+    } cases[] = {
+        {L"", {{1001, 1.0, L""}, {1003, 0.0, L"LibCurl"}}, true},
+        {L"--fault product=upper-digest", mismatch, false},
+        {L"--fault product=wrong-digest", mismatch, false},
+        {L"--fault product=no-digest",
+         {{1001, 1.0, L""}, {1006, 0.0, L"mtcurl获取url-md5失败"}, {1003, 0.0, L"LibCurl"}},
+         true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(Utils::WideToUtf8(item.options));
+        PackageServer server(item.options);
+        ASSERT_TRUE(server.Started());
+        server.AddGeneratedFile(kName, 300000);
+        StatusLog log;
+        std::unique_ptr<CMTCurlDownloader> downloader = std::make_unique<CMTCurlDownloader>(
+            log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
+        log.AnswerRetryWith([&downloader] { downloader->Start(); });
+        downloader->Start();
+        ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
+        ExpectReports(log, item.reports);
+        EXPECT_EQ(platform::PathExists(Target()), item.kept);
+        if (item.kept) {
+            EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
+        }
+        ExpectNoPartFiles();
+        // The product address and its redirect, probed once in all.
+        EXPECT_EQ(HeadCount(server), 2u);
+        downloader.reset();
+    }
+}
+
+// Failures before any byte: the probe (a closed port, a status, too small a
+// package) is final at once; part files that cannot be made fail each
+// attempt with -2, retried once.
+TEST_F(MTCurlDownloader, ReportsProbeAndPartFileFailures) {
+    std::string closedUrl;
+    {
+        PackageServer gone;
+        ASSERT_TRUE(gone.Started());
+        closedUrl = gone.ProductUrl();
+    }
+    PackageServer small;
+    small.AddGeneratedFile(kName, CMTCurlDownloader::kMinFileLength - 1);
+    PackageServer refusing(L"--fault HEAD=status:404");
+    refusing.AddGeneratedFile(kName, 1000);
+    PackageServer fine;
+    fine.AddGeneratedFile(kName, 1000);
+    const std::wstring noFolder = Utils::JoinPath(m_Folder / L"missing folder", L"setup.exe");
+
+    const struct {
+        std::string url;
+        std::wstring target;
+        std::vector<Expected> reports;
+    } cases[] = {
+        {closedUrl, Target(), {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}}},
+        {small.ProductUrl(), Target(), {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}}},
+        {refusing.ProductUrl(), Target(), {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}}},
+        {fine.ProductUrl(), noFolder,
+         {{1001, 1.0, L""}, {1005, -2.0, L"LibCurl"}, {1001, 1.0, L""}, {1004, -2.0, L"LibCurl"}}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.url);
+        StatusLog log;
+        std::unique_ptr<CMTCurlDownloader> downloader =
+            std::make_unique<CMTCurlDownloader>(log.Callback(), Utils::Utf8ToWide(item.url), item.target);
+        log.AnswerRetryWith([&downloader] { downloader->Start(); });
+        downloader->Start();
+        ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(30)));
+        ExpectReports(log, item.reports);
+        EXPECT_FALSE(platform::PathExists(item.target));
+        downloader.reset();
+    }
+    EXPECT_TRUE(GetRanges(fine).empty());
+}
+
+// Part 0 fails all its tries (six refusals, then a body cut after 5,000,000
+// bytes) while part 1 completes and progress is shown; the retry then
+// leaves the finished part alone and resumes part 0 after what it holds.
+TEST_F(MTCurlDownloader, RetryResumesTheUnfinishedPartAndLeavesTheCompleteOne) {
+    PackageServer server(L"--fault GET,upto:15728639=status:503:6 --fault GET,upto:15728639=cut:5000000:1");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, 30 * 1048576);
+    Download(server);
+    EXPECT_THAT(m_Log.Codes(), ElementsAre(1001, 1005, 1001, 1003));
+    EXPECT_EQ(m_Log.Milestones()[1].value, 18.0);  // the first failed part's last code
+    EXPECT_FALSE(m_Log.Progress().empty());
+    std::vector<std::string> expected(6, "bytes=0-15728639");
+    expected.push_back("bytes=0-15728639");
+    expected.push_back("bytes=15728640-31457279");
+    expected.push_back("bytes=5000000-15728639");
+    EXPECT_THAT(GetRanges(server), testing::UnorderedElementsAreArray(expected));
+    EXPECT_EQ(GetRanges(server).back(), "bytes=5000000-15728639");
+    EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
+    ExpectNoPartFiles();
+}
+
+// Faults a part survives within one attempt: a body cut one byte short
+// (the retry asks for exactly the last byte), a server that ignores ranges
+// (each part keeps only its own bytes) and a stalled body (cut by the
+// low-speed limit, then resumed).
+TEST_F(MTCurlDownloader, PartsSurviveCutRangelessAndStalledBodies) {
+    const struct {
+        const wchar_t* options;
+        size_t size;
+        std::vector<std::string> ranges;  // in the order the server saw them
+    } cases[] = {
+        {L"--fault GET=cut:299:1", 300, {"bytes=0-299", "bytes=299-299"}},
+        {L"--fault ignore-range", 21 * 1048576, {"bytes=0-11010047", "bytes=11010048-22020095"}},
+        {L"--fault GET,upto:299999=stall:100000:1 --stall-seconds 30", 300000, {"bytes=0-299999", "bytes=100000-299999"}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(Utils::WideToUtf8(item.options));
+        PackageServer server(item.options);
+        ASSERT_TRUE(server.Started());
+        server.AddGeneratedFile(kName, item.size);
+        StatusLog log;
+        CMTCurlDownloader downloader(log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
+        downloader.Start();
+        ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
+        EXPECT_THAT(log.Codes(), ElementsAre(1001, 1003));
+        EXPECT_THAT(GetRanges(server), ElementsAreArray(item.ranges));
+        EXPECT_TRUE(TargetBytes() == server.FileBytes(kName)) << TargetBytes().size() << " bytes";
+    }
+}
+
+// Both parts call the progress function many times a second; at most one
+// report per clock second reaches the receiver.
+TEST_F(MTCurlDownloader, TwoPartsGiveAtMostOneProgressReportPerSecond) {
+    PackageServer server(L"--fault GET=rate:4000000");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, 21 * 1048576);
+    Download(server);
+    EXPECT_THAT(m_Log.Codes(), ElementsAre(1001, 1003));
+    std::vector<int64_t> seconds;
+    for (const Status& status : m_Log.Statuses())
+        if (status.code == 1002) seconds.push_back(status.wallSecond);
+    ASSERT_GE(seconds.size(), 2u);
+    for (size_t i = 1; i < seconds.size(); ++i) EXPECT_GT(seconds[i], seconds[i - 1]) << i;
+}
+
+// Going away mid-download ends the stalled parts at once, waits for every
+// thread, reports nothing more and leaves no part file.
+TEST_F(MTCurlDownloader, DestructionAbortsAStalledDownloadPromptly) {
+    PackageServer server(L"--fault GET=stall:2000000 --stall-seconds 60");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, 25 * 1048576);
+    StatusLog log;
+    auto downloader =
+        std::make_unique<CMTCurlDownloader>(log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
+    downloader->Start();
+    // Progress shows once both parts hold their first bytes.
+    ASSERT_TRUE(log.WaitForCode(1002, std::chrono::seconds(20)));
+    const auto started = std::chrono::steady_clock::now();
+    downloader.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    const size_t reported = log.Statuses().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(log.Statuses().size(), reported);
+    EXPECT_THAT(log.Codes(), ElementsAre(1001));
+    ExpectNoPartFiles();
+    EXPECT_FALSE(platform::PathExists(Target()));
+    EXPECT_EQ(GetRanges(server).size(), 2u);
+}
+
+}  // namespace
