@@ -592,6 +592,18 @@ TEST_F(TrackerFixture, AnotherServerUrlResetsTheIdentity) {
               std::wstring(m_AppName.begin(), m_AppName.end()));
 }
 
+// In a new process the last upload counts as failed, so a deferred event's
+// step runs on a detached thread; a teardown right after the event must
+// still find it pending and send it.
+TEST_F(TrackerFixture, TeardownRightAfterADeferredEventOfANewProcessSendsIt) {
+    cv_analytics::SetLastUploadSucceeded(false);
+    CvEventTask task;
+    task.name = "last words";
+    Start().trackTask(task, kNoContext);
+    Stop();
+    EXPECT_EQ(EventsNamed(m_Post.Delivered(), "CvEventTask").size(), 1u);
+}
+
 TEST_F(TrackerFixture, UnsentRecordsSurviveInTheStagingFile) {
     m_Post.SetStatus(503);
     CvEventTask task;

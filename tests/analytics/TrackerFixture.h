@@ -45,13 +45,16 @@ protected:
         return config;
     }
 
+    // The product's tracker: local services off.
     corvel::tracking::ProductTrackerImpl& Start(const corvel::tracking::TrackerConfig& config) {
-        m_Tracker = std::make_unique<corvel::tracking::ProductTrackerImpl>(config, m_Post.Function());
-        m_Tracker->init();
-        m_SettingsFolders.push_back(m_Tracker->Settings().m_SettingsDirectory);
-        return *m_Tracker;
+        return Started(std::make_unique<corvel::tracking::ProductTrackerImpl>(config, m_Post.Function()));
     }
     corvel::tracking::ProductTrackerImpl& Start() { return Start(Config()); }
+    corvel::tracking::ProductTrackerImpl& Start(const corvel::tracking::TrackerConfig& config,
+                                                corvel::tracking::LocalServices local) {
+        return Started(
+            std::make_unique<corvel::tracking::ProductTrackerImpl>(config, m_Post.Function(), std::move(local)));
+    }
 
     // Ends the tracker: its teardown flush, then the SDK's close.
     void Stop() {
@@ -79,6 +82,13 @@ protected:
         if (folder.empty()) return;
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(folder), ignored);
+    }
+
+    corvel::tracking::ProductTrackerImpl& Started(std::unique_ptr<corvel::tracking::ProductTrackerImpl> tracker) {
+        m_Tracker = std::move(tracker);
+        m_Tracker->init();
+        m_SettingsFolders.push_back(m_Tracker->Settings().m_SettingsDirectory);
+        return *m_Tracker;
     }
 
     testsupport::TempFolder m_Data;

@@ -53,4 +53,10 @@ void FlushScheduler::AfterEvent(bool flushNow) {
 
 void FlushScheduler::FlushAtTeardown() { FlushPending(); }
 
+bool FlushScheduler::FlushAllIfPending() {
+    if (g_Pending <= 0 || !cv_analytics::Sdk::FlushAll()) return false;
+    g_Pending = 0;
+    return true;
+}
+
 }  // namespace corvel::tracking

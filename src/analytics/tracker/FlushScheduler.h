@@ -21,6 +21,9 @@ public:
     static void FlushStep(bool flushNow);
     // At teardown: up to 3 flush-all attempts while records are pending.
     static void FlushAtTeardown();
+    // One flush all when records are pending (the background sender's
+    // step); the counter goes to 0 when it succeeds. True when it did.
+    static bool FlushAllIfPending();
 };
 
 }  // namespace corvel::tracking

@@ -16,6 +16,7 @@ namespace corvel::tracking {
 namespace {
 
 constexpr const wchar_t* kBase = L"Base";
+constexpr const wchar_t* kLocal = L"Local";
 constexpr int kGuidAttempts = 10;
 
 std::wstring WithPlatformSeparators(std::wstring path) {
@@ -92,6 +93,30 @@ void LocalSettings::Save() const {
     WriteValue(kBase, L"UserVipLevel", std::to_string(m_VipLevel), m_SettingsFile);
     WriteValue(kBase, L"URL", m_Url, m_SettingsFile);
     WriteValue(kBase, L"isLogined", m_IsLogined ? "OK" : "NG", m_SettingsFile);
+    SaveLocation();
+}
+
+void LocalSettings::SaveLocation() const {
+    if (!m_KeepLocation || m_Location.ip.empty()) return;
+    WriteValue(kLocal, L"AssistIP", m_Location.ip, m_SettingsFile);
+    WriteValue(kLocal, L"country", m_Location.country, m_SettingsFile);
+    WriteValue(kLocal, L"countryCode", m_Location.countryCode, m_SettingsFile);
+    WriteValue(kLocal, L"province", m_Location.province, m_SettingsFile);
+    WriteValue(kLocal, L"City", m_Location.city, m_SettingsFile);
+}
+
+bool LocalSettings::LoadLocation() {
+    // An unresolved path would name a file in the working folder.
+    if (m_SettingsFile.empty() || !platform::PathExists(m_SettingsFile)) return false;
+    cv_analytics::CvLocation stored;
+    stored.ip = ReadValue(kLocal, L"AssistIP", m_SettingsFile);
+    if (stored.ip.empty()) return false;
+    stored.country = ReadValue(kLocal, L"country", m_SettingsFile);
+    stored.countryCode = ReadValue(kLocal, L"countryCode", m_SettingsFile);
+    stored.province = ReadValue(kLocal, L"province", m_SettingsFile);
+    stored.city = ReadValue(kLocal, L"City", m_SettingsFile);
+    m_Location = std::move(stored);
+    return true;
 }
 
 void LocalSettings::SaveUninstallInfo(const std::string& appStore, const std::string& appName,

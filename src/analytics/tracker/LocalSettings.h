@@ -2,6 +2,7 @@
 // The local analytics settings: the device and user identity kept between
 // runs in a Windows profile file ([Base], [Local], [UninstallInfo]), and
 // where that file and the tracker's other files live.
+#include "analytics/sdk/LocationTime.h"
 #include "platform/System.h"
 
 #include <string>
@@ -28,8 +29,14 @@ public:
     // and makes (and saves) a new device id when none is stored.
     void Load();
     // Writes [Base] DistinctId, PrimaryDistinctId, UserId, UserVipLevel, URL
-    // and isLogined ("OK" or "NG").
+    // and isLogined ("OK" or "NG"), then the location as SaveLocation does.
     void Save() const;
+    // Writes [Local] AssistIP, country, countryCode, province and City when
+    // m_KeepLocation is set and a location is held; nothing otherwise.
+    void SaveLocation() const;
+    // Reads [Local] into m_Location when it holds an address; false (and
+    // m_Location untouched) when the file or the address is missing.
+    bool LoadLocation();
     // Writes [UninstallInfo] AppStore, AppName and AppVersion.
     void SaveUninstallInfo(const std::string& appStore, const std::string& appName,
                            const std::string& appVersion) const;
@@ -40,6 +47,11 @@ public:
     std::string m_PrimaryDistinctId;
     int m_VipLevel = 0;
     std::string m_Url;
+
+    // The last location the location service reported; an empty ip means
+    // none. Kept in the file only while the tracker's local services are on.
+    cv_analytics::CvLocation m_Location;
+    bool m_KeepLocation = false;
 
     std::wstring m_SettingsDirectory;  // ends with a separator
     std::wstring m_SettingsFile;

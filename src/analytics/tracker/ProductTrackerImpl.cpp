@@ -29,10 +29,28 @@ bool HasUserId(const CvUserInfo& user) { return !user.userId.empty(); }
 }  // namespace
 
 ProductTrackerImpl::ProductTrackerImpl(TrackerConfig config, cv_analytics::PostFunction post)
-    : m_Config(std::move(config)), m_Post(std::move(post)) {}
+    : ProductTrackerImpl(std::move(config), std::move(post), LocalServices{}) {}
+
+ProductTrackerImpl::ProductTrackerImpl(TrackerConfig config, cv_analytics::PostFunction post, LocalServices local)
+    : m_Config(std::move(config)),
+      m_Post(std::move(post)),
+      m_LocalServices(local.enabled),
+      m_LocationRequestUrl(local.locationRequestUrl.empty() ? kLocationRequestUrl : local.locationRequestUrl),
+      m_SenderPeriod(local.senderPeriod) {
+    m_Settings.m_KeepLocation = m_LocalServices;
+}
 
 ProductTrackerImpl::~ProductTrackerImpl() {
-    if (m_LocalServices) ApplyDeferredProfile();
+    // The sender calls back into this tracker, so its thread ends first.
+    // Stopping it before the deferred profile is completed (rather than
+    // after) leaves one thread to complete it: with both at it, a sender
+    // holding the profile's try-lock without a location would make this
+    // teardown skip the profile, and nobody would store it.
+    if (m_Sender) m_Sender->Stop();
+    if (m_LocalServices) {
+        RestoreLocationIfNoneArrived();
+        ApplyDeferredProfile();
+    }
     if (FlushScheduler::Pending() > 0) FlushScheduler::FlushAtTeardown();
     if (m_LocalServices) cv_analytics::CvLocationTime::Stop();
     // Only the tracker whose init started the SDK ends it: a tracker whose
@@ -46,7 +64,7 @@ void ProductTrackerImpl::init() {
     if (m_Config.appVersion.empty()) CV_RAISE("appVersion is empty");
     if (m_Config.appStore.empty()) CV_RAISE("appStore is empty");
 
-    if (m_LocalServices) cv_analytics::CvLocationTime::Start(kLocationRequestUrl);
+    if (m_LocalServices) cv_analytics::CvLocationTime::Start(m_LocationRequestUrl);
     FlushScheduler::ResetPending();
 
     const std::wstring programFolder = Utils::ParentFolder(platform::GetModulePath());
@@ -66,7 +84,7 @@ void ProductTrackerImpl::init() {
             m_Settings.m_DistinctId = m_Settings.m_PrimaryDistinctId;
         }
         m_Settings.m_Url = m_ServerUrl;
-        m_Settings.Save();
+        SaveSettings();
     }
     if (m_Settings.m_UserId.empty()) m_Settings.m_IsLogined = false;
 
@@ -103,6 +121,13 @@ void ProductTrackerImpl::init() {
     RegisterLocale();
 
     m_Settings.SaveUninstallInfo(m_Config.appStore, m_Config.appName, m_Config.appVersion);
+
+    if (m_LocalServices && !m_Sender) {
+        m_Sender = std::make_unique<BackgroundSender>(m_SenderPeriod, [this] { return SenderStep(); });
+        // Without a thread the records still go out with the next flush-now
+        // event or at teardown.
+        m_Sender->Start();
+    }
 }
 
 void ProductTrackerImpl::RegisterLocale() {
@@ -120,11 +145,47 @@ void ProductTrackerImpl::Record(const std::string& event, PropertiesNode propert
     if (context != nullptr) context->merge(static_cast<int>(slot), properties);
     Sdk::Track(event, properties);
     if (m_EventLog && m_Logger) m_Logger->Write(event + " " + properties.ToJson());
+    // A deferred record counts as pending before its step runs: the step may
+    // run later on a detached thread, and a teardown in between must still
+    // see it and send it.
+    if (flush == Flush::kDeferred) FlushScheduler::AddPending(1);
     FlushScheduler::AfterEvent(flush == Flush::kNow);
 }
 
-bool ProductTrackerImpl::ReadLocation(cv_analytics::CvLocation& location) const {
-    return m_LocalServices && cv_analytics::CvLocationTime::ReadLocation(location);
+bool ProductTrackerImpl::ReadLocation(cv_analytics::CvLocation& location) {
+    if (!m_LocalServices) return false;
+    std::lock_guard<std::mutex> lock(m_SettingsLock);
+    if (!m_LocationArrived) {
+        cv_analytics::CvLocation arrived;
+        if (cv_analytics::CvLocationTime::ReadLocation(arrived)) {
+            m_LocationArrived = true;
+            m_Settings.m_Location = std::move(arrived);
+            // Written at once, not with the next identity change: a later
+            // run whose service never answers restores it from here.
+            m_Settings.SaveLocation();
+        }
+    }
+    if (m_Settings.m_Location.ip.empty()) return false;
+    location = m_Settings.m_Location;
+    return true;
+}
+
+void ProductTrackerImpl::RestoreLocationIfNoneArrived() {
+    cv_analytics::CvLocation location;
+    if (ReadLocation(location)) return;
+    std::lock_guard<std::mutex> lock(m_SettingsLock);
+    m_Settings.LoadLocation();
+}
+
+void ProductTrackerImpl::SaveSettings() {
+    std::lock_guard<std::mutex> lock(m_SettingsLock);
+    m_Settings.Save();
+}
+
+bool ProductTrackerImpl::SenderStep() {
+    cv_analytics::CvLocation location;
+    if (!ReadLocation(location)) return false;  // takes in a location that has just arrived
+    return ApplyDeferredProfile();
 }
 
 void ProductTrackerImpl::trackActivity(const CvContextProperties& context) {
@@ -196,7 +257,7 @@ void ProductTrackerImpl::RememberLogin(const CvUserInfo& user) {
         userIdProperty.SetString("cv_user_id", user.userId);
         Sdk::RegisterSuperProperties(userIdProperty);
     }
-    m_Settings.Save();
+    SaveSettings();
     cv_analytics::CvLocation location;
     if (ReadLocation(location)) FlushScheduler::AddPending(UserProfile(user, -1, &location));
     else KeepDeferredProfile(user);
@@ -209,14 +270,15 @@ void ProductTrackerImpl::KeepDeferredProfile(const CvUserInfo& user) {
     m_DeferredTimeMs = NowMilliseconds();
 }
 
-void ProductTrackerImpl::ApplyDeferredProfile() {
+bool ProductTrackerImpl::ApplyDeferredProfile() {
     std::unique_lock<std::mutex> lock(m_DeferredLock, std::try_to_lock);
-    if (!lock.owns_lock() || !m_DeferredUser) return;
+    if (!lock.owns_lock() || !m_DeferredUser) return false;
     cv_analytics::CvLocation location;
-    if (!ReadLocation(location)) return;
+    if (!ReadLocation(location)) return false;
     FlushScheduler::AddPending(UserProfile(*m_DeferredUser, m_DeferredTimeMs, &location));
     m_DeferredUser.reset();
     m_DeferredTimeMs = -1;
+    return true;
 }
 
 void ProductTrackerImpl::trackClick(const CvEventClick& event, const CvContextProperties& context) {
@@ -254,7 +316,7 @@ void ProductTrackerImpl::trackPayment(const CvEventPayment& event, const CvConte
     FlushScheduler::AddPending(PaymentProfile(static_cast<double>(event.paidAmount), located ? &location : nullptr));
     if (*event.result == static_cast<int>(CvResult::Success)) {
         m_Settings.m_VipLevel = 1;
-        m_Settings.Save();
+        SaveSettings();
     }
 }
 

@@ -8,18 +8,35 @@
 // One tracker per process: init starts the SDK instance and the destructor
 // shuts it down (after up to 3 flush-all attempts while records are
 // pending, so unsent records end in the staging file).
+//
+// Local services (off in the product): the location-and-time service, a
+// background sender that uploads pending records every period, and the
+// [Local] settings section that keeps the last location for later runs.
 #include "analytics/sdk/LocationTime.h"
 #include "analytics/sdk/RecordStore.h"
+#include "analytics/tracker/BackgroundSender.h"
 #include "analytics/tracker/LocalSettings.h"
 #include "analytics/tracker/ProductTracker.h"
 #include "analytics/tracker/TrackLogger.h"
 #include "analytics/tracker/TrackerConfig.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
 
 namespace corvel::tracking {
+
+// The tracker's local-services switch and what its services use. The
+// product constructs the tracker without it (all off); tests turn it on
+// with a loopback location endpoint and a short sender period.
+struct LocalServices {
+    bool enabled = false;
+    // The location service's endpoint; empty selects the built-in one,
+    // which is empty as well (every request fails at once).
+    std::string locationRequestUrl;
+    std::chrono::milliseconds senderPeriod = BackgroundSender::kDefaultPeriod;
+};
 
 class ProductTrackerImpl : public ProductTracker {
 public:
@@ -27,7 +44,12 @@ public:
     static constexpr const char* kSdkName = "WindowsCPP";
 
     // post replaces the HTTP upload (tests); the default posts with libcurl.
+    // Local services stay off.
     explicit ProductTrackerImpl(TrackerConfig config, cv_analytics::PostFunction post = nullptr);
+    // With the local services as given. init starts the location service and
+    // the background sender; the destructor stops the sender (waiting for
+    // its thread) before it touches anything the sender uses.
+    ProductTrackerImpl(TrackerConfig config, cv_analytics::PostFunction post, LocalServices local);
     ~ProductTrackerImpl() override;
     ProductTrackerImpl(const ProductTrackerImpl&) = delete;
     ProductTrackerImpl& operator=(const ProductTrackerImpl&) = delete;
@@ -71,27 +93,45 @@ private:
     // A login with a user id: the sign-up on the first one, the stored
     // identity, and the user profile now or once a location is known.
     void RememberLogin(const CvUserInfo& user);
-    // The location, when the location service has delivered one.
-    bool ReadLocation(cv_analytics::CvLocation& location) const;
+    // The location, when the location service has delivered one (kept in
+    // [Local] the first time) or teardown restored one. Any thread.
+    bool ReadLocation(cv_analytics::CvLocation& location);
+    // At teardown: the location of an earlier run when none arrived in this one.
+    void RestoreLocationIfNoneArrived();
+    // Writes the settings file; the sender writes [Local] concurrently.
+    void SaveSettings();
     void KeepDeferredProfile(const CvUserInfo& user);
-    void ApplyDeferredProfile();
+    // True when a deferred profile was stored now that a location is known.
+    bool ApplyDeferredProfile();
+    // The background sender's step after each wait (its thread).
+    bool SenderStep();
 
     const TrackerConfig m_Config;
     const cv_analytics::PostFunction m_Post;
-    // Fixed off in this product: no location service, no background
-    // sender, no location in the settings file.
-    const bool m_LocalServices = false;
+    // Off in the product (the two-argument constructor): no location
+    // service, no background sender, no location in the settings file.
+    const bool m_LocalServices;
+    const std::string m_LocationRequestUrl;
+    const std::chrono::milliseconds m_SenderPeriod;
     bool m_EventLog = true;
     bool m_SdkStarted = false;
     std::string m_ServerUrl;
     std::string m_LocaleOverride;
     LocalSettings m_Settings;
+    // Guards m_Settings.m_Location and m_LocationArrived, and keeps the
+    // writes of the settings file (event threads, sender) from interleaving.
+    std::mutex m_SettingsLock;
+    bool m_LocationArrived = false;
     std::unique_ptr<NativeTrackLogger> m_Logger;
 
     // A login's profile waits here until a location is known.
     std::mutex m_DeferredLock;
     std::unique_ptr<CvUserInfo> m_DeferredUser;
     int64_t m_DeferredTimeMs = -1;
+
+    // Last, so that even an unwinding constructor or destructor stops the
+    // thread before the state it uses goes away.
+    std::unique_ptr<BackgroundSender> m_Sender;
 };
 
 }  // namespace corvel::tracking
