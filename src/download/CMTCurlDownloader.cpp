@@ -20,6 +20,9 @@ namespace {
 
 constexpr const wchar_t* kFileScheme = L"file:///";
 constexpr size_t kDigestChars = 32;
+// The join and the verdict are the completion thread's trace, whichever
+// helper writes the line.
+constexpr const wchar_t* kFinishTag = L"CMTCurlDownloader::waitForFinishThreadFun";
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -466,7 +469,7 @@ bool CMTCurlDownloader::JoinParts(DigestChase& chase, std::string& digest) {
                 if (hasher && !chased) hasher->Update(block.data(), got);
             }
         }
-        UTILS_LOG(L"partPath::%s\r\n", part.m_PartPath);
+        UTILS_LOG_AS(kFinishTag, L"partPath::%s\r\n", part.m_PartPath);
     }
     joined.Close();
     platform::DeleteOneFile(m_SavePath);
@@ -487,11 +490,11 @@ void CMTCurlDownloader::FinishComplete(const std::string& digest) {
             platform::DeleteOneFile(m_SavePath);
             DestroyParts();
             if (m_Retried) {
-                UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");
+                UTILS_LOG_AS(kFinishTag, L"finish recv, md5 chaek failed and retry failed.\r\n");
                 Report(DownloadCode::kFailed, 0.0, L"LibCurl");
             } else {
                 m_Retried = true;
-                UTILS_LOG(L"finish recv, md5 chaek failed retry once.\r\n");
+                UTILS_LOG_AS(kFinishTag, L"finish recv, md5 chaek failed retry once.\r\n");
                 Report(DownloadCode::kRetryAsked, 0.0, L"LibCurl");
             }
             return;
@@ -499,7 +502,7 @@ void CMTCurlDownloader::FinishComplete(const std::string& digest) {
     } else {
         Report(DownloadCode::kDigestNote, 0.0, L"mtcurl获取url-md5失败");
     }
-    UTILS_LOG(L"finish recv\r\n");
+    UTILS_LOG_AS(kFinishTag, L"finish recv\r\n");
     DestroyParts();
     Report(DownloadCode::kComplete, 0.0, L"LibCurl");
 }

@@ -34,6 +34,9 @@ void DownloadWorker::Start() {
     std::lock_guard<std::mutex> start(m_StartLock);
     {
         std::lock_guard<std::mutex> state(m_StateLock);
+        // Stop may have begun, and joined the worker, while this call waited
+        // for the start lock; a thread started now would outlive the owner.
+        if (m_Stopping) return;
         if (m_Thread && !m_Resumed) {
             m_Resumed = true;
             m_Thread->Resume();

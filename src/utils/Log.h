@@ -60,3 +60,8 @@ void Trace(const std::wstring& tag, int line, const wchar_t* message, const Args
         static const ::std::wstring utils_log_tag_ = ::Utils::detail::FunctionTag(__PRETTY_FUNCTION__); \
         ::Utils::detail::Trace(utils_log_tag_, __LINE__, format __VA_OPT__(, ) __VA_ARGS__);        \
     } while (0)
+
+// The same line under a given function tag, for a statement that a helper
+// writes on behalf of the function whose trace it is.
+#define UTILS_LOG_AS(tag, format, ...) \
+    ::Utils::detail::Trace(::std::wstring(tag), __LINE__, format __VA_OPT__(, ) __VA_ARGS__)

@@ -3,10 +3,11 @@
 // server that goes away mid-download, and restarts from the receiver.
 #include "download/CCurlDownloader.h"
 
-#include "download/StatusLog.h"
+#include "support/StatusLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
 #include "support/ChildRole.h"
+#include "support/ChildTrace.h"
 #include "support/PackageServer.h"
 #include "support/TestFiles.h"
 #include "utils/Log.h"
@@ -166,28 +167,8 @@ CHILD_ROLE("curl-downloader-outage") {
     return 0;
 }
 
-// The child's trace: its standard error natively, its debugger output
-// through tracecat under Wine.
-std::string CaptureChildTrace(const std::string& role) {
-    const bool traceOnStandardError = !platform::ReadThreadDebugName(platform::CurrentThreadId()).empty();
-    std::unique_ptr<Utils::Process> child;
-    std::string text;
-    if (traceOnStandardError) {
-        child = testsupport::StartChild(role, testsupport::SelfCommandLine());
-        text = testsupport::ReadAllError(*child);
-    } else {
-        const std::wstring tracecat = Utils::JoinPath(Utils::ParentFolder(testsupport::SelfPath()), L"tracecat.exe");
-        child = testsupport::StartChild(role, L"\"" + tracecat + L"\" -- " + testsupport::SelfCommandLine());
-        text = testsupport::ReadAllOutput(*child);
-    }
-    child->WaitForExit(-1);
-    EXPECT_EQ(child->GetExitCode(), 0u) << text;
-    child->Close();
-    return text;
-}
-
 TEST(CurlDownloaderTrace, ServerGoneTracesFiveRefusedTriesBeforeTheFinalCode) {
-    const std::string trace = CaptureChildTrace("curl-downloader-outage");
+    const std::string trace = testsupport::CaptureChildTrace("curl-downloader-outage");
     const std::regex retry(R"(\(CCurlDownloader::dlThreadFun\)<\d+>: CurlDownLoader Code=(-?\d+))");
     std::vector<std::string> codes;
     for (auto it = std::sregex_iterator(trace.begin(), trace.end(), retry); it != std::sregex_iterator(); ++it)

@@ -3,11 +3,14 @@
 // and the faults a part meets on the way (cut, stalled and rangeless bodies).
 #include "download/CMTCurlDownloader.h"
 
-#include "download/StatusLog.h"
+#include "support/StatusLog.h"
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
+#include "support/ChildRole.h"
+#include "support/ChildTrace.h"
 #include "support/PackageServer.h"
 #include "support/TestFiles.h"
+#include "utils/Log.h"
 #include "utils/Md5.h"
 #include "utils/Path.h"
 #include "utils/Text.h"
@@ -17,6 +20,7 @@
 
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -294,8 +298,9 @@ TEST_F(MTCurlDownloader, DestructionAbortsAStalledDownloadPromptly) {
     auto downloader =
         std::make_unique<CMTCurlDownloader>(log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
     downloader->Start();
-    // Progress shows once both parts hold their first bytes.
-    ASSERT_TRUE(log.WaitForCode(1002, std::chrono::seconds(20)));
+    // Each part stalls after 2,000,000 bytes, 7 whole points of the file;
+    // 14 points shown means both requests are answered and stalled.
+    ASSERT_TRUE(log.WaitForProgress(0.14, std::chrono::seconds(20)));
     const auto started = std::chrono::steady_clock::now();
     downloader.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
@@ -306,6 +311,43 @@ TEST_F(MTCurlDownloader, DestructionAbortsAStalledDownloadPromptly) {
     ExpectNoPartFiles();
     EXPECT_FALSE(platform::PathExists(Target()));
     EXPECT_EQ(GetRanges(server).size(), 2u);
+}
+
+// Two packages of two parts each: one whose digest folder is wrong (the
+// retry is granted once, then the download fails), then a good one.
+CHILD_ROLE("mt-downloader-verdicts") {
+    curl_global_init(CURL_GLOBAL_ALL);
+    testsupport::TempFolder folder;
+    for (const wchar_t* options : {L"--fault product=wrong-digest", L""}) {
+        PackageServer server(options);
+        server.AddGeneratedFile(kName, 21 * 1048576);
+        StatusLog log;
+        CMTCurlDownloader downloader(log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), folder / L"setup.exe");
+        log.AnswerRetryWith([&] { downloader.Start(); });
+        downloader.Start();
+        if (!log.WaitForFinal(std::chrono::seconds(60))) return 2;
+        UTILS_LOG(L"outcome %d\r\n", log.Codes().back());
+    }
+    curl_global_cleanup();
+    return 0;
+}
+
+// The join and the verdicts are traced as the completion thread's lines.
+TEST(MTCurlDownloaderTrace, JoinAndVerdictsAreTheCompletionThreadsLines) {
+    const std::string trace = testsupport::CaptureChildTrace("mt-downloader-verdicts");
+    const std::regex line(R"(\(([^()]*)\)<\d+>: (partPath::[^\r\n]*setup\.exe_1|finish recv[^\r\n]*|outcome \d+))");
+    std::vector<std::string> lines;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), line); it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[2];
+        lines.push_back(text.rfind("outcome", 0) == 0 ? text : (*it)[1].str() + " " + text.substr(0, 8));
+    }
+    const std::string join = "CMTCurlDownloader::waitForFinishThreadFun partPath";
+    const std::string verdict = "CMTCurlDownloader::waitForFinishThreadFun finish r";
+    EXPECT_THAT(lines, ElementsAre(join, verdict, join, verdict, "outcome 1004", join, verdict, "outcome 1003"))
+        << trace;
+    EXPECT_NE(trace.find("finish recv, md5 chaek failed retry once.\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("finish recv, md5 chaek failed and retry failed.\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("finish recv\r\n"), std::string::npos) << trace;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "download/CMTCurlDownloader.h"
 #include "download/CWinDownloader.h"
 #include "download/StatusCallback.h"
-#include "download/StatusLog.h"
+#include "support/StatusLog.h"
 
 #include "platform/InputFile.h"
 #include "support/NginxServer.h"

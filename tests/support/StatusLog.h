@@ -1,7 +1,8 @@
 #pragma once
-// What a downloader reported, as its receiver saw it: each code with its
-// value, text, moment and thread. A test waits for the final code and may
-// answer 1005 as the orchestrator does, with Start from inside the callback.
+// What a worker (a downloader, a package or uninstaller runner, the
+// orchestrator) reported, as its receiver saw it: each code with its value,
+// text, moment and thread. A test waits for the final code and may answer
+// 1005 as the orchestrator does, with Start from inside the callback.
 #include "download/StatusCallback.h"
 #include "platform/Thread.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -51,12 +53,35 @@ public:
         m_RetryAnswer = std::move(answer);
     }
 
-    // Waits until a report with code has arrived; false when the limit
-    // passed first.
-    bool WaitForCode(int32_t code, std::chrono::milliseconds limit) {
+    // Waits until count reports with code have arrived; false when the
+    // limit passed first.
+    bool WaitForCode(int32_t code, std::chrono::milliseconds limit, size_t count = 1) {
         std::unique_lock<std::mutex> lock(m_Lock);
         return m_Changed.wait_for(lock, limit, [&] {
-            return std::any_of(m_Statuses.begin(), m_Statuses.end(), [&](const Status& s) { return s.code == code; });
+            return static_cast<size_t>(std::count_if(m_Statuses.begin(), m_Statuses.end(),
+                                                     [&](const Status& s) { return s.code == code; })) >= count;
+        });
+    }
+
+    // Waits until the reports so far hold code (any of codes); false when
+    // the limit passed first.
+    bool WaitForAnyCode(std::initializer_list<int32_t> codes, std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        return m_Changed.wait_for(lock, limit, [&] {
+            return std::any_of(m_Statuses.begin(), m_Statuses.end(), [&](const Status& s) {
+                return std::find(codes.begin(), codes.end(), s.code) != codes.end();
+            });
+        });
+    }
+
+    // Waits until a progress report of at least minimum has arrived; false
+    // when the limit passed first.
+    bool WaitForProgress(double minimum, std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        return m_Changed.wait_for(lock, limit, [&] {
+            return std::any_of(m_Statuses.begin(), m_Statuses.end(), [&](const Status& s) {
+                return s.code == DownloadCode::kProgress && s.value >= minimum - 1e-9;
+            });
         });
     }
 
@@ -70,6 +95,13 @@ public:
     std::vector<Status> Statuses() const {
         std::lock_guard<std::mutex> lock(m_Lock);
         return m_Statuses;
+    }
+
+    // Every code in order, progress included.
+    std::vector<int32_t> AllCodes() const {
+        std::vector<int32_t> codes;
+        for (const Status& status : Statuses()) codes.push_back(status.code);
+        return codes;
     }
 
     // The codes in order, without the progress reports.
