@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing (scripts/deps.sh),
 # builds the native and the Windows configurations, runs the native suite,
-# the analytics and downloader tests again under ThreadSanitizer, and the same suite
-# cross-compiled under Wine; builds (without running) the benchmarks; and
-# ends with one line "N passed, N failed". Exits non-zero on any failure.
+# the analytics, downloader and installation tests again under
+# ThreadSanitizer, and the same suite cross-compiled under Wine; builds
+# (without running) the benchmarks; and ends with one line
+# "N passed, N failed". Exits non-zero on any failure.
 #
 #   scripts/test.sh            everything
 #   CTEST_ARGS="-R Thread" scripts/test.sh   a subset of both suites
@@ -81,13 +82,13 @@ run_suite() { # preset
 
 run_suite linux
 
-# The analytics SDK and the downloaders are used from several threads;
-# their tests run once more under ThreadSanitizer. A report stops the
+# The analytics SDK, the downloaders and the installation chain are used
+# from several threads; their tests run once more under ThreadSanitizer. A report stops the
 # program at once (exit 66) and goes to a file of its own, since tests
 # capture standard error; a report, or a non-zero exit that the XML does not
 # show as a failed test, counts as one failure.
 build_tsan() {
-  echo "== configure and build: linux-tsan (analytics_tests, download_tests)"
+  echo "== configure and build: linux-tsan (analytics_tests, download_tests, install_tests)"
   cmake --preset linux-tsan >build/configure-linux-tsan.log 2>&1 \
     || { tail -n 40 build/configure-linux-tsan.log; die "configuring linux-tsan failed"; }
   cmake --build --preset linux-tsan 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
@@ -120,6 +121,7 @@ run_tsan() { # test binary, gtest filter
 build_tsan
 run_tsan analytics_tests '*'
 run_tsan download_tests '*Downloader*'
+run_tsan install_tests '*'
 
 # The benchmarks are only built, so that they keep compiling.
 echo "== configure and build: linux-release (benchmarks)"

@@ -20,4 +20,11 @@ bool ReadSome(const FileHandle& handle, void* buffer, size_t size, size_t& read)
 // Writes everything; false when the reader is gone or on error.
 bool WriteAll(const FileHandle& handle, const void* data, size_t size);
 
+enum class StandardStream { kOutput, kError };
+
+// Writes all bytes to this process's standard output or error as they are:
+// no buffering, no line-end conversion (GetStdHandle and WriteFile; write
+// on POSIX). False when the stream is closed or its reader has gone.
+bool WriteStandardStream(StandardStream stream, const void* data, size_t size);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "utils/Path.h"
 #include "utils/Text.h"
 
 #include <map>
@@ -43,6 +44,14 @@ bool RunChildRoleFromEnvironment(int& exitCode) {
 }
 
 std::wstring SelfPath() { return platform::GetModulePath(); }
+
+std::wstring CompanionProgram(const std::wstring& name) {
+    const std::wstring self = SelfPath();
+    const std::wstring suffix = L".exe";
+    const bool windowsNames =
+        self.size() > suffix.size() && self.compare(self.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return Utils::JoinPath(Utils::ParentFolder(self), windowsNames ? name + suffix : name);
+}
 
 std::wstring SelfCommandLine(const std::wstring& arguments) {
     std::wstring line = L"\"" + SelfPath() + L"\"";

@@ -25,6 +25,10 @@ bool RunChildRoleFromEnvironment(int& exitCode);
 // This test binary's own path.
 std::wstring SelfPath();
 
+// The path of another program built beside this test binary (name without
+// a suffix; ".exe" is added when this binary has one).
+std::wstring CompanionProgram(const std::wstring& name);
+
 // A command line that runs this binary (quoted) followed by arguments.
 std::wstring SelfCommandLine(const std::wstring& arguments = L"");
 

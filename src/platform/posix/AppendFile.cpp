@@ -1,5 +1,6 @@
 #include "platform/AppendFile.h"
 
+#include "platform/posix/FileMode.h"
 #include "platform/posix/Utf8.h"
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 namespace platform {
 
 bool AppendFile::Open(const std::wstring& path) {
-    m_Handle.Reset(::open(posix::ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    m_Handle.Reset(::open(posix::ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kDownloadFileMode));
     return m_Handle.IsValid();
 }
 

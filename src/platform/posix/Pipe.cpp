@@ -32,16 +32,28 @@ bool ReadSome(const FileHandle& handle, void* buffer, size_t size, size_t& read)
     }
 }
 
-bool WriteAll(const FileHandle& handle, const void* data, size_t size) {
+namespace {
+
+bool WriteAllTo(int fd, const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = ::write(handle.Get(), bytes, size);
+        const ssize_t written = ::write(fd, bytes, size);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes += written;
         size -= static_cast<size_t>(written);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteAll(const FileHandle& handle, const void* data, size_t size) {
+    return WriteAllTo(handle.Get(), data, size);
+}
+
+bool WriteStandardStream(StandardStream stream, const void* data, size_t size) {
+    return WriteAllTo(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, data, size);
 }
 
 }  // namespace platform

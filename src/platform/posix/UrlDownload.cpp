@@ -1,6 +1,7 @@
 #include "platform/UrlDownload.h"
 
 #include "platform/Handles.h"
+#include "platform/posix/FileMode.h"
 #include "platform/posix/Utf8.h"
 
 #include <curl/curl.h>
@@ -109,7 +110,7 @@ private:
     bool Open() {
         if (m_File) return true;
         if (m_Error) return false;
-        m_File.Reset(::open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        m_File.Reset(::open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kDownloadFileMode));
         if (!m_File) {
             m_Error = errno;
             return false;

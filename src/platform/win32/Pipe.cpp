@@ -48,4 +48,19 @@ bool WriteAll(const FileHandle& handle, const void* data, size_t size) {
     return true;
 }
 
+bool WriteStandardStream(StandardStream stream, const void* data, size_t size) {
+    // The standard handles belong to the process; they are borrowed, not owned.
+    const HANDLE handle = ::GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD chunk = size > 0x100000 ? 0x100000 : static_cast<DWORD>(size);
+        if (!::WriteFile(handle, bytes, chunk, &written, nullptr) || written == 0) return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
 }  // namespace platform

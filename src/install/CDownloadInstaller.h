@@ -1,0 +1,96 @@
+#pragma once
+// One installation job for the main window: removes the installed version
+// when its uninstaller must run, downloads the package into the
+// installation folder, runs it, and deletes it afterwards.
+//
+// The stages are chained through the workers' codes: every code reaches
+// the window's callback first, unchanged, and then the receiver takes its
+// own step (5003 starts the download, 1003 the package; 1004, 2003 and
+// 2004 delete the package). The receivers run on the workers' threads; the
+// window's callback must not block.
+#include "download/CDownloader.h"
+#include "download/StatusCallback.h"
+#include "install/CInstaller.h"
+#include "install/UnInstaller.h"
+#include "utils/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CDownloadInstaller {
+public:
+    // The product's internal name in the package file name.
+    static constexpr const wchar_t* kPackageName = L"__Package_Notavion.exe";
+    // The uninstaller copy in the temporary download folder.
+    static constexpr const wchar_t* kUninstallerCopyName = L"Notavion_un_asa.exe";
+    // The installed product, which must have ended before its uninstaller
+    // runs when the configuration asks for it.
+    static constexpr const wchar_t* kProductProcessName = L"Notavion.exe";
+    static constexpr uint32_t kProductPollMs = 100;
+
+    CDownloadInstaller(StatusCallback callback, std::wstring url, std::wstring uninstallerPath,
+                       std::wstring installDir, bool desktopShortcut, bool quickLaunch, bool adminAct);
+    // Stops what still runs, in the order the stages start one another: the
+    // wait for the product, the uninstaller runner (waits for the
+    // uninstaller to end), the downloader (aborts the transfer), the package
+    // runner (waits for the package to end). Window thread only.
+    ~CDownloadInstaller();
+    CDownloadInstaller(const CDownloadInstaller&) = delete;
+    CDownloadInstaller& operator=(const CDownloadInstaller&) = delete;
+
+    // Stores the job. Window thread, while no job runs.
+    void Configure(std::wstring url, std::wstring previousInstallDir, std::wstring uninstallerPath,
+                   std::wstring installDir, bool desktopShortcut, bool quickLaunch, bool adminAct,
+                   bool authorizationAct, std::wstring language);
+
+    // Starts the job and returns at once: the uninstaller when a file exists
+    // at the uninstaller path (after the product has ended, when the
+    // configuration's m_InsNew asks for that wait; the wait runs on a worker
+    // of its own), otherwise the download. The downloader and the package
+    // runner are made at the first start and kept, with the address and
+    // package path of that start. Window thread.
+    void Start();
+
+    // The package path of the last start.
+    std::wstring PackagePath() const;
+
+    // The receivers given to the workers.
+    void OnDownloadStatus(int32_t code, double value, const wchar_t* text);
+    void OnPackageStatus(int32_t code, double value, const wchar_t* text);
+    void OnUninstallStatus(int32_t code, double value, const wchar_t* text);
+
+private:
+    std::unique_ptr<CDownloader> CreateDownloader(int32_t type);
+    // Copies the installed uninstaller to the temporary download folder and
+    // makes its runner; the copy's path is empty when that folder cannot be had.
+    void PrepareUninstaller();
+    void WaitForProductThenUninstall();
+    void StopProductWait();
+    void CreateInstallDir();
+    void DeletePackage();
+
+    std::unique_ptr<UnInstaller> m_UnInstaller;
+    std::unique_ptr<CDownloader> m_Downloader;
+    std::unique_ptr<CInstaller> m_Installer;
+    std::wstring m_Url;
+    std::wstring m_UninstallerPath;
+    std::wstring m_PreviousInstallDir;  // kept with the job; no stage reads it
+    std::wstring m_InstallLanguage;
+    bool m_DesktopShortcut;
+    bool m_QuickLaunch;
+    bool m_AdminAct;
+    bool m_AuthorizationAct = false;
+    StatusCallback m_Callback;
+
+    // The receivers read these on the workers while the window may start
+    // the next job after a failure.
+    mutable std::mutex m_PathLock;
+    std::wstring m_InstallDir;
+    std::wstring m_PackagePath;
+
+    std::atomic<bool> m_StopProductWait{false};
+    std::unique_ptr<Utils::Thread> m_ProductWait;
+};

@@ -1,0 +1,122 @@
+#include "install/UnInstaller.h"
+
+#include "install/InstallCodes.h"
+#include "install/ReportLines.h"
+#include "platform/FileSystem.h"
+#include "utils/SystemInfo.h"
+#include "utils/Text.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* kMissingText = L"可执行卸载文件不存在";
+constexpr const wchar_t* kFailText = L"安装包卸载失败";
+
+const wchar_t* Flag(bool value) { return value ? L"true" : L"false"; }
+
+}  // namespace
+
+UnInstaller::UnInstaller(StatusCallback callback, std::wstring exePath, std::wstring installedDir)
+    : m_Callback(std::move(callback)), m_ExePath(std::move(exePath)), m_InstalledDir(std::move(installedDir)) {}
+
+UnInstaller::~UnInstaller() {
+    if (m_Thread) m_Thread->Join();
+}
+
+void UnInstaller::Start() {
+    m_CommandLine = BuildCommandLine();
+    Utils::RestartThread(m_Thread, this, L"UnInstaller", [](void* self) {
+        static_cast<UnInstaller*>(self)->Run();
+        return 0u;
+    });
+}
+
+std::wstring UnInstaller::BuildCommandLine() const {
+    std::wstring user;
+    const bool admin = Utils::GetActiveConsoleUserName(user) && Utils::IsAdminAccount(user);
+    const bool elevated = Utils::IsRunAsAdmin();
+    // Without quotes, a copy under a folder with a blank ("C:\Users\John
+    // Smith\...") would make the system try "C:\Users\John" first.
+    return L"\"" + m_ExePath + L"\" /S -adminact=" + Flag(admin) + L" -authorizationact=" + Flag(elevated) +
+           L" -console=show _?=" + m_InstalledDir;
+}
+
+void UnInstaller::Run() {
+    if (!platform::PathExists(m_ExePath)) {
+        Report(UninstallCode::kNotRun, 1.0, kMissingText);
+        return;
+    }
+    Report(UninstallCode::kProgress, 0.0);
+
+    if (m_Process) {
+        m_Process->Close();
+        m_Process.reset();
+    }
+    try {
+        // A line over 1023 characters is refused here as well.
+        m_Process = Utils::Process::Create(m_CommandLine);
+    } catch (const Utils::Exception&) {
+        Report(UninstallCode::kNotRun, 2.0);
+        return;
+    }
+
+    // Reading goes on after a result line and ends only when every writer
+    // has closed the output, which includes what the uninstaller wrote
+    // just before it exited.
+    install::LineAssembler assembler;
+    std::vector<std::string> lines;
+    char buffer[install::kReadChunkBytes];
+    bool unreported = true;
+    for (bool more = true; more;) {
+        size_t got = 0;
+        lines.clear();
+        more = m_Process->ReadOutput(buffer, sizeof buffer, got);
+        if (more) {
+            assembler.Append(buffer, got, lines);
+        } else {
+            std::string last;
+            if (assembler.TakeUnterminated(last)) lines.push_back(std::move(last));
+        }
+        if (install::ParseLines(lines, m_CodePage, [this](const std::wstring& line) { return Parse(line); }) !=
+            ParseResult::kNone)
+            unreported = false;
+    }
+
+    m_Process->WaitForExit(-1);
+    m_Process->Close();
+    m_Process.reset();
+    if (unreported) Report(UninstallCode::kSucceeded, 1.0);
+}
+
+int UnInstaller::Parse(const std::wstring& text) {
+    using install::MatchKey;
+    int result = ParseResult::kNone;
+    for (const std::wstring_view line : install::SplitReportLines(text)) {
+        std::wstring_view value;
+        if (MatchKey(line, L"Progress=", value)) {
+            Report(UninstallCode::kProgress, install::ScanDecimal(value));
+        } else if (MatchKey(line, L"Error=", value)) {
+            Report(UninstallCode::kFailed, 0.0, install::ValueText(value));
+            result = ParseResult::kFailure;
+        } else if (MatchKey(line, L"State=", value)) {
+            const std::wstring_view state = install::TrimSpace(value);
+            if (state == L"Success") {
+                Report(UninstallCode::kSucceeded, 0.0);
+                result = ParseResult::kSuccess;
+            } else if (state == L"Fail") {
+                Report(UninstallCode::kFailed, 0.0, kFailText);
+                result = ParseResult::kFailure;
+            }
+        } else if (MatchKey(line, L"Encode=", value)) {
+            // Only UTF-8 is recognised here; any other word means the ANSI code page.
+            m_CodePage = install::TrimSpace(value) == L"UTF8" ? Utils::kCodePageUtf8
+                                                                                  : Utils::kCodePageAnsi;
+        }
+    }
+    return result;
+}
+
+void UnInstaller::Report(int32_t code, double value, const std::wstring& text) const {
+    m_Callback(code, value, text.c_str());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The previous version's uninstaller runner: runs a copy of the installed
+// uninstaller silently, passing it the installed folder, and turns its
+// report lines into uninstall codes.
+//
+// Reports on its "UnInstaller" worker: 5004 when the copy is missing or
+// cannot be started; otherwise 5002 (0.0), 5002 for each Progress= line,
+// and 5003 or 5005 from result lines, or 5003 (1.0) when the uninstaller
+// ended without one (see install/InstallCodes.h). The output is read until
+// the uninstaller has closed it, so a result line written just before it
+// exits is not lost.
+#include "download/StatusCallback.h"
+#include "utils/Process.h"
+#include "utils/Thread.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class UnInstaller {
+public:
+    // exePath: the copy to run; installedDir: the installed version's folder.
+    UnInstaller(StatusCallback callback, std::wstring exePath, std::wstring installedDir);
+    // Waits for a run in progress, that is until the uninstaller has ended.
+    ~UnInstaller();
+    UnInstaller(const UnInstaller&) = delete;
+    UnInstaller& operator=(const UnInstaller&) = delete;
+
+    // Builds the command line and runs it on a new worker. Returns at once.
+    void Start();
+
+    // The quoted copy, the silent options and, last and unquoted, "_?=" with
+    // the installed folder (the uninstaller takes the rest of the line as
+    // that folder, blanks included).
+    std::wstring BuildCommandLine() const;
+
+    // The worker: one run of the uninstaller.
+    void Run();
+
+    // Parses report lines (a text split at line feeds) and reports what they
+    // say. Returns 0, or 1 after State=Success, or 1000 after State=Fail or
+    // Error= (the last one counts).
+    int Parse(const std::wstring& text);
+
+    const std::wstring& CommandLine() const { return m_CommandLine; }
+    uint32_t CodePage() const { return m_CodePage; }
+
+private:
+    void Report(int32_t code, double value, const std::wstring& text = L"") const;
+
+    StatusCallback m_Callback;
+    std::wstring m_CommandLine;
+    const std::wstring m_ExePath;
+    const std::wstring m_InstalledDir;
+    uint32_t m_CodePage = 0;                    // worker only
+    std::unique_ptr<Utils::Process> m_Process;  // worker only
+    std::unique_ptr<Utils::Thread> m_Thread;    // last: joined before the members above go
+};

@@ -1,0 +1,330 @@
+// The orchestrator through the whole chain: the previous version's
+// uninstaller, the download from the package server (the stand-in package
+// is the served package), the package run, and the package deletion; with a
+// failure at each stage.
+#include "install/CDownloadInstaller.h"
+
+#include "install/RunnerFixture.h"
+#include "support/ChildTrace.h"
+#include "support/PackageServer.h"
+
+#include "config/InstallerConfig.h"
+#include "platform/FileSystem.h"
+#include "platform/Thread.h"
+#include "utils/Log.h"
+#include "utils/Path.h"
+#include "utils/SystemInfo.h"
+
+#include <curl/curl.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testsupport::PackageServer;
+using testsupport::ScenarioFile;
+using testsupport::Status;
+using testsupport::StatusLog;
+using testsupport::TempFolder;
+
+constexpr const char* kServedName = "NotavionSetup.exe";
+constexpr auto kJobLimit = std::chrono::seconds(120);
+// The codes that end a job.
+constexpr std::initializer_list<int32_t> kJobEnds = {2003, 2004, 1004, 5004, 5005};
+
+std::string FileBytes(const std::wstring& path) {
+    std::string bytes;
+    platform::ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+// The codes that mark the stages, in order, without progress and values.
+std::vector<int32_t> Milestones(const StatusLog& log) {
+    static const std::set<int32_t> kMarks = {5003, 5004, 5005, 1001, 1003, 1004, 1005, 2001, 2003, 2004};
+    std::vector<int32_t> codes;
+    for (int32_t code : log.AllCodes())
+        if (kMarks.count(code)) codes.push_back(code);
+    return codes;
+}
+
+class Orchestrator : public testing::Test {
+protected:
+    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
+    static void TearDownTestSuite() { curl_global_cleanup(); }
+
+    void SetUp() override {
+        m_SavedType = Config().m_DownloadType;
+        m_SavedInsNew = Config().m_InsNew;
+    }
+    void TearDown() override {
+        Config().m_DownloadType = m_SavedType;
+        Config().m_InsNew = m_SavedInsNew;
+    }
+
+    static InstallerConfig& Config() { return InstallerConfig::Instance(); }
+
+    // The stand-in package, served as the product.
+    static void ServePackage(PackageServer& server) {
+        server.AddFile(kServedName, FileBytes(testsupport::CompanionProgram(L"sample-package")));
+    }
+
+    // An installed previous version in folder, as the sample package leaves
+    // one; returns its uninstaller path.
+    static std::wstring InstallPreviousVersion(const std::wstring& folder) {
+        EXPECT_TRUE(Utils::CreateDirectories(folder));
+        EXPECT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"sample-uninstaller"),
+                                          Utils::JoinPath(folder, L"uninst.ep")));
+        EXPECT_TRUE(platform::WriteWholeFile(Utils::JoinPath(folder, L"config.ini"), "[Install]\r\nLanguage=en-US\r\n"));
+        return Utils::JoinPath(folder, L"uninst.ep");
+    }
+
+    // Makes the job, runs it to its end and lets it go (which waits for
+    // every worker), so that every report and deletion has happened.
+    void RunJob(PackageServer& server, const std::wstring& uninstallerPath, const std::wstring& installDir,
+                const std::function<void(CDownloadInstaller&)>& between = nullptr) {
+        auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
+        job->Configure(Utils::Utf8ToWide(server.ProductUrl()), Utils::ParentFolder(uninstallerPath), uninstallerPath,
+                       installDir, true, false, true, false, L"zh-CN");
+        job->Start();
+        EXPECT_TRUE(m_Log.WaitForAnyCode(kJobEnds, kJobLimit)) << "the job did not end";
+        if (between) between(*job);
+        job.reset();
+    }
+
+    StatusLog m_Log;
+    TempFolder m_Folder;
+    int32_t m_SavedType = 1;
+    bool m_SavedInsNew = false;
+};
+
+// Uninstall, download, install and package deletion, with each downloader.
+TEST_F(Orchestrator, RemovesThePreviousVersionThenDownloadsInstallsAndDeletesThePackage) {
+    for (int32_t type : {1, 2, 3}) {
+        SCOPED_TRACE(type);
+        Config().m_DownloadType = type;
+        StatusLog log;
+        TempFolder folder;
+        PackageServer server;
+        ASSERT_TRUE(server.Started());
+        ServePackage(server);
+        const std::wstring previous = folder / L"Old Notavion";
+        const std::wstring uninstaller = InstallPreviousVersion(previous);
+        const std::wstring target = folder / L"New Notavion";
+
+        auto job = std::make_unique<CDownloadInstaller>(log.Callback(), L"", L"", L"", true, true, true);
+        job->Configure(Utils::Utf8ToWide(server.ProductUrl()), previous, uninstaller, target, true, false, true, false,
+                       L"zh-CN");
+        job->Start();
+        ASSERT_TRUE(log.WaitForAnyCode(kJobEnds, kJobLimit));
+        const std::wstring package = job->PackagePath();
+        job.reset();
+
+        EXPECT_THAT(Milestones(log), ElementsAre(5003, 1001, 1003, 2001, 2003));
+        EXPECT_EQ(package, Utils::JoinPath(target, L"__Package_Notavion.exe"));
+        EXPECT_FALSE(platform::PathExists(package));
+        // The copy ran with _?= set to the old folder, and removed it.
+        EXPECT_TRUE(platform::PathExists(Utils::JoinPath(Utils::GetTempDownloadFolder(), L"Notavion_un_asa.exe")));
+        EXPECT_FALSE(platform::PathExists(previous));
+        // The package installed into the chosen folder, with the language.
+        EXPECT_TRUE(platform::PathExists(Utils::JoinPath(target, L"Notavion.exe")));
+        EXPECT_TRUE(platform::PathExists(Utils::JoinPath(target, L"uninst.ep")));
+        EXPECT_EQ(FileBytes(Utils::JoinPath(target, L"config.ini")), "[Install]\r\nLanguage=zh-CN\r\n");
+        std::vector<std::string> values;
+        for (const Status& status : log.Statuses())
+            if (status.code >= 3000 && status.code < 4000) values.push_back(testsupport::Show(status));
+        const std::string folderText = Utils::WideToUtf8(target);
+        EXPECT_THAT(values, ElementsAre("3000 0 " + folderText,
+                                        "3001 0 " + Utils::WideToUtf8(Utils::JoinPath(target, L"Notavion.exe")),
+                                        "3002 0 " + Utils::WideToUtf8(Utils::JoinPath(target, L"uninst.ep")),
+                                        "3003 0 " + Utils::WideToUtf8(Utils::JoinPath(target, L"uninst.ep")),
+                                        "3005 2"));
+    }
+}
+
+TEST_F(Orchestrator, AFailingUninstallerEndsTheJobBeforeTheDownload) {
+    PackageServer server;
+    ServePackage(server);
+    ScenarioFile scenario(testsupport::kUninstallerScenarioVariable, "line Progress=30\nline State=Fail");
+    const std::wstring target = m_Folder / L"target";
+    RunJob(server, InstallPreviousVersion(m_Folder / L"old"), target);
+    EXPECT_THAT(m_Log.Codes(), ElementsAre(5002, 5002, 5005));
+    EXPECT_TRUE(server.RequestLog().empty());
+    EXPECT_FALSE(platform::PathExists(target));
+}
+
+// The window hears of 1004 while the package file is still there; it is
+// deleted right after.
+TEST_F(Orchestrator, AFailedDownloadIsReportedThenThePackageIsDeleted) {
+    PackageServer server(L"--fault status:404");
+    ServePackage(server);
+    const std::wstring target = m_Folder / L"target";
+    const std::wstring package = Utils::JoinPath(target, L"__Package_Notavion.exe");
+    ASSERT_TRUE(Utils::CreateDirectories(target));
+    testsupport::WriteTestFile(package, "left from an earlier try");
+    std::atomic<int> presentAtFailure{-1};
+    auto job = std::make_unique<CDownloadInstaller>(
+        [&](int32_t code, double, const wchar_t*) {
+            if (code == 1004) presentAtFailure = platform::PathExists(package) ? 1 : 0;
+            m_Log.Callback()(code, 0.0, L"");
+        },
+        L"", L"", L"", true, true, true);
+    job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", target, true, true, true, false, L"");
+    job->Start();
+    ASSERT_TRUE(m_Log.WaitForAnyCode(kJobEnds, kJobLimit));
+    job.reset();
+    EXPECT_THAT(Milestones(m_Log), ElementsAre(1001, 1004));
+    EXPECT_EQ(presentAtFailure, 1);
+    EXPECT_FALSE(platform::PathExists(package));
+}
+
+TEST_F(Orchestrator, AFailedInstallationDeletesThePackage) {
+    PackageServer server;
+    ServePackage(server);
+    ScenarioFile scenario(testsupport::kPackageScenarioVariable, "line Progress=0.5\nline Error=disk full");
+    const std::wstring target = m_Folder / L"target";
+    RunJob(server, L"", target);
+    EXPECT_THAT(Milestones(m_Log), ElementsAre(1001, 1003, 2001, 2004));
+    EXPECT_EQ(testsupport::Show(m_Log.Statuses().back()), "2004 1000 disk full");
+    EXPECT_FALSE(platform::PathExists(Utils::JoinPath(target, L"__Package_Notavion.exe")));
+    EXPECT_TRUE(platform::PathExists(target));
+}
+
+// The segmented downloader is chosen by type 3; the folder does not exist
+// when 1001 reaches the window, and exists before the first byte lands.
+TEST_F(Orchestrator, TypeThreeCreatesTheFolderOnTheFirstCode) {
+    Config().m_DownloadType = 3;
+    PackageServer server;
+    ServePackage(server);
+    const std::wstring target = Utils::JoinPath(Utils::JoinPath(m_Folder / L"a", L"b"), L"target");
+    std::atomic<int> existedAtStart{-1};
+    auto job = std::make_unique<CDownloadInstaller>(
+        [&](int32_t code, double value, const wchar_t* text) {
+            if (code == 1001) existedAtStart = platform::PathExists(target) ? 1 : 0;
+            m_Log.Callback()(code, value, text);
+        },
+        L"", L"", L"", true, true, true);
+    job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", target, false, false, false, false, L"");
+    job->Start();
+    ASSERT_TRUE(m_Log.WaitForAnyCode(kJobEnds, kJobLimit));
+    job.reset();
+    EXPECT_EQ(existedAtStart, 0);
+    EXPECT_THAT(Milestones(m_Log), ElementsAre(1001, 1003, 2001, 2003));
+    EXPECT_TRUE(platform::PathExists(Utils::JoinPath(target, L"Notavion.exe")));
+}
+
+// Each deletion also removes the package path the previous deletion used,
+// so a later job in another folder removes what the first job left.
+TEST_F(Orchestrator, ALaterJobInAnotherFolderDeletesTheFirstJobsPackage) {
+    PackageServer server(L"--fault status:404");
+    ServePackage(server);
+    const std::wstring first = m_Folder / L"first";
+    const std::wstring second = m_Folder / L"second";
+    auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
+    job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", first, true, true, true, false, L"");
+    job->Start();
+    ASSERT_TRUE(m_Log.WaitForCode(1004, kJobLimit));
+    // What an interrupted download left in the first folder.
+    const std::wstring leftover = Utils::JoinPath(first, L"__Package_Notavion.exe");
+    testsupport::WriteTestFile(leftover, "partial");
+    job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", second, true, true, true, false, L"");
+    job->Start();
+    ASSERT_TRUE(m_Log.WaitForCode(1004, kJobLimit, 2));
+    job.reset();
+    EXPECT_FALSE(platform::PathExists(leftover));
+}
+
+// With m_InsNew the uninstaller waits until the product has ended; the
+// wait does not hold up the caller.
+TEST_F(Orchestrator, TheUninstallerWaitsForTheRunningProductWithoutBlockingTheCaller) {
+    Config().m_InsNew = true;
+    PackageServer server;
+    ServePackage(server);
+    ScenarioFile scenario(testsupport::kUninstallerScenarioVariable, "line State=Fail");
+    const std::wstring productFolder = m_Folder / L"running";
+    ASSERT_TRUE(platform::CreateOneDirectory(productFolder));
+    const std::wstring product = Utils::JoinPath(productFolder, CDownloadInstaller::kProductProcessName);
+    ASSERT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"demo-product"), product));
+    auto running = Utils::Process::Create(testsupport::Quoted(product) + L" --run-ms 2500");
+    for (int i = 0; i < 100 && IsProcessRunning(CDownloadInstaller::kProductProcessName) == 0; ++i)
+        platform::SleepMilliseconds(50);
+    ASSERT_NE(IsProcessRunning(CDownloadInstaller::kProductProcessName), 0u);
+
+    auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
+    job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", InstallPreviousVersion(m_Folder / L"old"),
+                   m_Folder / L"target", true, true, true, false, L"");
+    const auto started = std::chrono::steady_clock::now();
+    job->Start();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    ASSERT_TRUE(m_Log.WaitForCode(5002, kJobLimit));
+    // The product had ended when the uninstaller began.
+    EXPECT_TRUE(running->WaitForExit(0));
+    ASSERT_TRUE(m_Log.WaitForAnyCode(kJobEnds, kJobLimit));
+    job.reset();
+    running->Close();
+    EXPECT_THAT(m_Log.Codes(), ElementsAre(5002, 5005));
+}
+
+TEST_F(Orchestrator, GoingAwayWhileWaitingForTheProductStartsNothing) {
+    Config().m_InsNew = true;
+    const std::wstring productFolder = m_Folder / L"running";
+    ASSERT_TRUE(platform::CreateOneDirectory(productFolder));
+    const std::wstring product = Utils::JoinPath(productFolder, CDownloadInstaller::kProductProcessName);
+    ASSERT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"demo-product"), product));
+    auto running = Utils::Process::Create(testsupport::Quoted(product) + L" --run-ms 2000");
+    for (int i = 0; i < 100 && IsProcessRunning(CDownloadInstaller::kProductProcessName) == 0; ++i)
+        platform::SleepMilliseconds(50);
+    ASSERT_NE(IsProcessRunning(CDownloadInstaller::kProductProcessName), 0u);
+
+    auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
+    job->Configure(L"http://127.0.0.1:9/software/465", L"", InstallPreviousVersion(m_Folder / L"old"),
+                   m_Folder / L"target", true, true, true, false, L"");
+    job->Start();
+    platform::SleepMilliseconds(300);
+    const auto leaving = std::chrono::steady_clock::now();
+    job.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - leaving, std::chrono::seconds(1));
+    EXPECT_TRUE(m_Log.Statuses().empty());
+    running->WaitForExit(-1);
+    running->Close();
+}
+
+CHILD_ROLE("orchestrator-chain") {
+    curl_global_init(CURL_GLOBAL_ALL);
+    InstallerConfig::Instance().m_DownloadType = 3;
+    TempFolder folder;
+    {
+        PackageServer server;
+        server.AddFile(kServedName, FileBytes(testsupport::CompanionProgram(L"sample-package")));
+        StatusLog log;
+        CDownloadInstaller job(log.Callback(), L"", L"", L"", true, true, true);
+        job.Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", folder / L"target", true, true, true, false,
+                      L"");
+        job.Start();
+        if (!log.WaitForAnyCode(kJobEnds, kJobLimit)) return 2;
+    }
+    curl_global_cleanup();
+    return 0;
+}
+
+// The receivers trace their steps under their own names. The package
+// runner's worker starts while the download receiver is still tracing, so
+// each receiver's lines are compared in their own order.
+TEST_F(Orchestrator, TracesEachStepUnderItsReceiver) {
+    const std::string trace = testsupport::CaptureChildTrace("orchestrator-chain");
+    const std::regex line(R"(\(CDownloadInstaller::([A-Za-z]+)\)<\d+>: ([A-Z_]+(=\d+)?)\r\n)");
+    std::map<std::string, std::vector<std::string>> steps;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), line); it != std::sregex_iterator(); ++it)
+        if ((*it)[2].str() != "DL_CODE_PROGRESS") steps[(*it)[1].str()].push_back((*it)[2].str());
+    EXPECT_THAT(steps["Start"], ElementsAre("DL_TYPE=3")) << trace;
+    EXPECT_THAT(steps["OnDownloadStatus"], ElementsAre("DL_CODE_START", "DOWNLOAD_SUCCESS", "DL_CODE_SUCCESS")) << trace;
+    EXPECT_THAT(steps["OnPackageStatus"], ElementsAre("IST_CODE_START", "INSTALL_SUCCESS")) << trace;
+}
+
+}  // namespace
