@@ -193,6 +193,10 @@ TEST_F(MTCurlDownloader, ReportsProbeAndPartFileFailures) {
     small.AddGeneratedFile(kName, CMTCurlDownloader::kMinFileLength - 1);
     PackageServer refusing(L"--fault HEAD=status:404");
     refusing.AddGeneratedFile(kName, 1000);
+    // Offsets are 32-bit: a package announced past INT32_MAX is refused (this
+    // size cut to 32 bits would look like the 1000 bytes the server has).
+    PackageServer huge(L"--fault HEAD,package=announce:4294968296");
+    huge.AddGeneratedFile(kName, 1000);
     PackageServer fine;
     fine.AddGeneratedFile(kName, 1000);
     const std::wstring noFolder = Utils::JoinPath(m_Folder / L"missing folder", L"setup.exe");
@@ -205,6 +209,7 @@ TEST_F(MTCurlDownloader, ReportsProbeAndPartFileFailures) {
         {closedUrl, Target(), {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}}},
         {small.ProductUrl(), Target(), {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}}},
         {refusing.ProductUrl(), Target(), {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}}},
+        {huge.ProductUrl(), Target(), {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}}},
         {fine.ProductUrl(), noFolder,
          {{1001, 1.0, L""}, {1005, -2.0, L"LibCurl"}, {1001, 1.0, L""}, {1004, -2.0, L"LibCurl"}}},
     };
@@ -221,6 +226,7 @@ TEST_F(MTCurlDownloader, ReportsProbeAndPartFileFailures) {
         downloader.reset();
     }
     EXPECT_TRUE(GetRanges(fine).empty());
+    EXPECT_TRUE(GetRanges(huge).empty());
 }
 
 // Part 0 fails all its tries (six refusals, then a body cut after 5,000,000

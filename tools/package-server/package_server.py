@@ -36,6 +36,9 @@ when K is left out). Modes:
   stall:N[:K]          a GET body stops after N bytes and the connection
                        stays open, silent, until the client closes it or
                        --stall-seconds pass (then it closes)
+  announce:BYTES       a HEAD answer gives Content-Length BYTES instead of
+                       the size (a package larger than the client can
+                       handle, without serving one); GET is unchanged
   ignore-range         Range is ignored: 200 and the whole file
   gzip                 Content-Encoding: gzip; the whole file compressed
                        (Range ignored), Content-Length the compressed size
@@ -135,6 +138,7 @@ MODES = {
     "chunked": ((), 0),
     "cut": (("bytes", "times"), 1),
     "stall": (("bytes", "times"), 1),
+    "announce": (("bytes",), 1),
     "ignore-range": ((), 0),
     "gzip": ((), 0),
     "rate": (("bytes_per_second",), 1),
@@ -144,7 +148,7 @@ MODES = {
     "redirect-loop": ((), 0),
 }
 # Modes that shape a file's answer; the redirect ones shape the product's.
-FILE_MODES = {"no-length", "chunked", "cut", "stall", "ignore-range", "gzip", "rate"}
+FILE_MODES = {"no-length", "chunked", "announce", "cut", "stall", "ignore-range", "gzip", "rate"}
 BODY_MODES = {"cut", "stall", "rate"}  # need a body: GET only
 PRODUCT_MODES = {"wrong-digest", "upper-digest", "no-digest", "redirect-loop"}
 
@@ -437,6 +441,9 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
         else:
             headers["Content-Length"] = str(length)
+            announce = faults.take("announce") if method == "HEAD" else None
+            if announce:
+                headers["Content-Length"] = str(announce.arguments["bytes"])
         cut = stall = rate = None
         if method == "GET":
             cut = faults.take("cut")

@@ -226,6 +226,13 @@ class Faults(ServerTest):
                 self.assertEqual(body.headers["Transfer-Encoding"], framing)
                 self.assertEqual((body.status, body.body), (206, self.data[1000:]))
 
+    def test_announce_changes_only_the_size_a_head_answer_gives(self):
+        port = self.start("--fault", "package=announce:3000000000")
+        head = fetch(port, "HEAD", self.package_path())
+        self.assertEqual((head.status, head.headers["Content-Length"]), (200, "3000000000"))
+        body = fetch(port, "GET", self.package_path())
+        self.assertEqual((body.headers["Content-Length"], body.body), (str(len(self.data)), self.data))
+
     def test_cut_bodies_promise_more_than_they_send_the_first_k_times(self):
         port = self.start("--fault", "cut:1000:2")
         for ranges, cut in (("", True), ("bytes=500-", True), ("bytes=500-", False)):
