@@ -1,6 +1,7 @@
 #include "install/CInstaller.h"
 
 #include "config/InstallerConfig.h"
+#include "install/ErrorDrain.h"
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
 #include "platform/Thread.h"
@@ -64,10 +65,22 @@ void CInstaller::Run() {
         return;
     }
 
+    bool reported = false;
+    {
+        const install::ErrorDrain drain(*m_Process);
+        reported = ReadReports();
+        DiscardOutput();
+        m_Process->WaitForExit(-1);
+    }
+    m_Process->Close();
+    m_Process.reset();
+    if (!reported) Report(InstallCode::kSucceeded, 1.0);
+}
+
+bool CInstaller::ReadReports() {
     install::LineAssembler assembler;
     std::vector<std::string> lines;
     char buffer[install::kReadChunkBytes];
-    bool reported = false;
     bool exited = false;
     for (;;) {
         size_t got = 0;
@@ -82,11 +95,8 @@ void CInstaller::Run() {
         }
         const int result =
             install::ParseLines(lines, m_CodePage, [this](const std::wstring& line) { return Parse(line); });
-        if (result != ParseResult::kNone) {
-            reported = true;
-            break;
-        }
-        if (!more) break;
+        if (result != ParseResult::kNone) return true;
+        if (!more) return false;
         // Between reads the child's state is looked at every 100 ms; once it
         // has ended, what it left in the pipe is read without pauses.
         if (!exited) {
@@ -94,12 +104,6 @@ void CInstaller::Run() {
             if (!exited) platform::SleepMilliseconds(kPollMs);
         }
     }
-
-    DiscardOutput();
-    m_Process->WaitForExit(-1);
-    m_Process->Close();
-    m_Process.reset();
-    if (!reported) Report(InstallCode::kSucceeded, 1.0);
 }
 
 void CInstaller::DiscardOutput() {

@@ -6,8 +6,9 @@
 // Reports on its "ABDEF" worker: 2001, 2002 (0.0), then what the lines say
 // (2002 progress, 3000 to 3009 values), and one final 2003 or 2004 (see
 // install/InstallCodes.h). After a final result the output is still read
-// and thrown away until the child ends, so a child that goes on writing is
-// never blocked on a full pipe.
+// and thrown away until the child ends, and the error output is read and
+// thrown away all along, so a child that goes on writing is never blocked
+// on a full pipe.
 #include "download/StatusCallback.h"
 #include "utils/Process.h"
 #include "utils/Thread.h"
@@ -64,6 +65,9 @@ public:
 private:
     void ScanVersion(std::wstring_view value);
     void Report(int32_t code, double value, const std::wstring& text = L"") const;
+    // Reads and parses the child's output until a final result (true) or
+    // the end of the output (false).
+    bool ReadReports();
     // Reads and discards the child's output until it closes it.
     void DiscardOutput();
 

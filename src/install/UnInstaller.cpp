@@ -1,5 +1,6 @@
 #include "install/UnInstaller.h"
 
+#include "install/ErrorDrain.h"
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
 #include "platform/FileSystem.h"
@@ -61,13 +62,25 @@ void UnInstaller::Run() {
         return;
     }
 
+    bool unreported = true;
+    {
+        const install::ErrorDrain drain(*m_Process);
+        unreported = !ReadReports();
+        m_Process->WaitForExit(-1);
+    }
+    m_Process->Close();
+    m_Process.reset();
+    if (unreported) Report(UninstallCode::kSucceeded, 1.0);
+}
+
+bool UnInstaller::ReadReports() {
     // Reading goes on after a result line and ends only when every writer
     // has closed the output, which includes what the uninstaller wrote
     // just before it exited.
     install::LineAssembler assembler;
     std::vector<std::string> lines;
     char buffer[install::kReadChunkBytes];
-    bool unreported = true;
+    bool reported = false;
     for (bool more = true; more;) {
         size_t got = 0;
         lines.clear();
@@ -80,13 +93,9 @@ void UnInstaller::Run() {
         }
         if (install::ParseLines(lines, m_CodePage, [this](const std::wstring& line) { return Parse(line); }) !=
             ParseResult::kNone)
-            unreported = false;
+            reported = true;
     }
-
-    m_Process->WaitForExit(-1);
-    m_Process->Close();
-    m_Process.reset();
-    if (unreported) Report(UninstallCode::kSucceeded, 1.0);
+    return reported;
 }
 
 int UnInstaller::Parse(const std::wstring& text) {

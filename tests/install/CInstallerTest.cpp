@@ -203,6 +203,12 @@ TEST_F(PackageRunner, OutputAfterTheResultIsDrainedUntilThePackageEnds) {
                 ElementsAre("2001 0", "2002 0", "2003 0"));
 }
 
+// Nobody reads the error output, so the runner drains it: a package that
+// fills that pipe would otherwise block and never end.
+TEST_F(PackageRunner, MuchErrorOutputDoesNotBlockThePackage) {
+    EXPECT_THAT(Run("flood-stderr 4000000\nline State=Success"), ElementsAre("2001 0", "2002 0", "2003 0"));
+}
+
 TEST_F(PackageRunner, AnEncodingStaysForLaterRunsOfTheSameRunner) {
     ScenarioFile file(testsupport::kPackageScenarioVariable, "line Encode=936");
     StatusLog log;

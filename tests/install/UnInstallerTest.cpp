@@ -119,6 +119,7 @@ TEST_F(UninstallerRunner, RunsTheUninstallerAndReportsWhatItPrints) {
          {"5005 0 安装包卸载失败"}},
         {"a last line without line feed", "write State=Success", {"5003 0"}},
         {"a line cut between writes", "split 3,7 State=Fail\\n", {"5005 0 安装包卸载失败"}},
+        {"much error output", "flood-stderr 4000000\nline State=Success", {"5003 0"}},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);

@@ -86,12 +86,13 @@ namespace {
 // What one command asks of the run.
 enum class Outcome { kNext, kExit, kBad };
 
-void WriteFlood(const ReportWriter& writer, long long bytes) {
+void WriteFlood(const ReportWriter& writer, long long bytes, bool toError) {
     std::string block;
     while (block.size() < 64 * 1024) block += "#filler\n";
     while (bytes > 0) {
         const size_t size = bytes < static_cast<long long>(block.size()) ? static_cast<size_t>(bytes) : block.size();
-        if (!writer.Write(std::string_view(block).substr(0, size))) return;  // the reader has gone
+        const std::string_view piece = std::string_view(block).substr(0, size);
+        if (!(toError ? writer.WriteError(piece) : writer.Write(piece))) return;  // the reader has gone
         bytes -= static_cast<long long>(size);
     }
 }
@@ -136,9 +137,9 @@ Outcome RunCommand(const std::string& command, const std::string& argument, Repo
         if (!WriteSplit(writer, argument)) return Outcome::kBad;
     } else if (command == "stderr") {
         writer.WriteError(writer.Encode(argument) + "\n");
-    } else if (command == "flood") {
+    } else if (command == "flood" || command == "flood-stderr") {
         if (!ParseNumber(argument, number) || number < 0) return Outcome::kBad;
-        WriteFlood(writer, number);
+        WriteFlood(writer, number, command == "flood-stderr");
     } else if (command == "sleep") {
         if (!ParseNumber(argument, number) || number < 0 || number > UINT32_MAX) return Outcome::kBad;
         platform::SleepMilliseconds(static_cast<uint32_t>(number));

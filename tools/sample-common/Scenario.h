@@ -14,6 +14,7 @@
 //                                    offsets, one write per piece, kSplitPauseMs apart
 //   stderr <text>                    the text and a line feed on standard error
 //   flood <bytes>                    that many bytes of "#filler" lines
+//   flood-stderr <bytes>             the same on standard error
 //   sleep <ms>
 //   exit <code>                      ends the program at once with that code
 //   <program command> [argument]     what the program itself offers

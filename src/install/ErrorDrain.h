@@ -1,0 +1,25 @@
+#pragma once
+// Reads and discards what a child writes to its standard error, on a thread
+// of its own, while the runner reads its standard output. Nobody wants the
+// error output, but a child whose error pipe fills up blocks in its write
+// and never ends, and the runner waits for it without a limit.
+#include "utils/Process.h"
+
+#include <thread>
+
+namespace install {
+
+class ErrorDrain {
+public:
+    // Starts reading process's error output; process must outlive this.
+    explicit ErrorDrain(Utils::Process& process);
+    // Waits until the child has closed its error output (it has ended).
+    ~ErrorDrain();
+    ErrorDrain(const ErrorDrain&) = delete;
+    ErrorDrain& operator=(const ErrorDrain&) = delete;
+
+private:
+    std::thread m_Thread;
+};
+
+}  // namespace install
