@@ -98,6 +98,19 @@ protected:
         job.reset();
     }
 
+    // The demo product as "Notavion.exe", running for ms milliseconds; the
+    // system's process list shows it when this returns (or never will).
+    std::unique_ptr<Utils::Process> StartProduct(int ms) {
+        const std::wstring folder = m_Folder / L"running";
+        platform::CreateOneDirectory(folder);
+        const std::wstring product = Utils::JoinPath(folder, CDownloadInstaller::kProductProcessName);
+        EXPECT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"demo-product"), product));
+        auto running = Utils::Process::Create(testsupport::Quoted(product) + L" --run-ms " + std::to_wstring(ms));
+        for (int i = 0; i < 100 && IsProcessRunning(CDownloadInstaller::kProductProcessName) == 0; ++i)
+            platform::SleepMilliseconds(50);
+        return running;
+    }
+
     StatusLog m_Log;
     TempFolder m_Folder;
     int32_t m_SavedType = 1;
@@ -247,13 +260,7 @@ TEST_F(Orchestrator, TheUninstallerWaitsForTheRunningProductWithoutBlockingTheCa
     PackageServer server;
     ServePackage(server);
     ScenarioFile scenario(testsupport::kUninstallerScenarioVariable, "line State=Fail");
-    const std::wstring productFolder = m_Folder / L"running";
-    ASSERT_TRUE(platform::CreateOneDirectory(productFolder));
-    const std::wstring product = Utils::JoinPath(productFolder, CDownloadInstaller::kProductProcessName);
-    ASSERT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"demo-product"), product));
-    auto running = Utils::Process::Create(testsupport::Quoted(product) + L" --run-ms 2500");
-    for (int i = 0; i < 100 && IsProcessRunning(CDownloadInstaller::kProductProcessName) == 0; ++i)
-        platform::SleepMilliseconds(50);
+    auto running = StartProduct(2500);
     ASSERT_NE(IsProcessRunning(CDownloadInstaller::kProductProcessName), 0u);
 
     auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
@@ -273,13 +280,7 @@ TEST_F(Orchestrator, TheUninstallerWaitsForTheRunningProductWithoutBlockingTheCa
 
 TEST_F(Orchestrator, GoingAwayWhileWaitingForTheProductStartsNothing) {
     Config().m_InsNew = true;
-    const std::wstring productFolder = m_Folder / L"running";
-    ASSERT_TRUE(platform::CreateOneDirectory(productFolder));
-    const std::wstring product = Utils::JoinPath(productFolder, CDownloadInstaller::kProductProcessName);
-    ASSERT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"demo-product"), product));
-    auto running = Utils::Process::Create(testsupport::Quoted(product) + L" --run-ms 2000");
-    for (int i = 0; i < 100 && IsProcessRunning(CDownloadInstaller::kProductProcessName) == 0; ++i)
-        platform::SleepMilliseconds(50);
+    auto running = StartProduct(2000);
     ASSERT_NE(IsProcessRunning(CDownloadInstaller::kProductProcessName), 0u);
 
     auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
