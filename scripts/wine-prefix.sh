@@ -47,12 +47,15 @@ start_server() {
   stop_server "$name"
   : >"$log"
   setsid python3 "$(server_script "$name")" --shared --port 0 </dev/null >"$log" 2>&1 &
-  echo $! >"$WINEPREFIX/notavion-$name.pid"
+  local pid=$!
+  echo "$pid" >"$WINEPREFIX/notavion-$name.pid"
   local port="" tries
   for ((tries = 0; tries < 100; tries++)); do
     port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$log" 2>/dev/null || true)
     [[ -n $port ]] && break
-    running_server "$name" >/dev/null || break
+    # Alive is enough here: right after the fork the process may not show
+    # the server's command line yet.
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if [[ -z $port ]]; then

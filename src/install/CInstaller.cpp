@@ -27,7 +27,10 @@ CInstaller::~CInstaller() {
 }
 
 void CInstaller::Start() {
-    m_CommandLine = BuildCommandLine();
+    std::wstring commandLine = BuildCommandLine();
+    // The previous run has ended before its line is replaced.
+    if (m_Thread) m_Thread->Join();
+    m_CommandLine = std::move(commandLine);
     Utils::RestartThread(m_Thread, this, L"ABDEF", [](void* self) {
         static_cast<CInstaller*>(self)->Run();
         return 0u;

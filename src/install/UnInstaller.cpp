@@ -26,7 +26,9 @@ UnInstaller::~UnInstaller() {
 }
 
 void UnInstaller::Start() {
-    m_CommandLine = BuildCommandLine();
+    std::wstring commandLine = BuildCommandLine();
+    if (m_Thread) m_Thread->Join();  // a previous run has ended before its line is replaced
+    m_CommandLine = std::move(commandLine);
     Utils::RestartThread(m_Thread, this, L"UnInstaller", [](void* self) {
         static_cast<UnInstaller*>(self)->Run();
         return 0u;
