@@ -6,8 +6,11 @@
 //   build/linux-release/bin/analytics_reliability_bench
 //
 // Each scenario prints one line "scenario: release N ms (bound B ms),
-// staged S of R records, next run delivered D, duplicates 0".
+// staged S of R records, next run delivered D, duplicates 0". A flood
+// (10,000 reports from 8 threads while the endpoint is down) prints the
+// largest queue it saw and what it did to the resident memory.
 #include "analytics/reporting/InstallerReporting.h"
+#include "analytics/sdk/Sdk.h"
 #include "analytics/sdk/SendStatus.h"
 #include "config/InstallerConfig.h"
 #include "platform/Environment.h"
@@ -21,10 +24,14 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -96,9 +103,9 @@ TEST_P(AnalyticsReliability, ReleaseIsBoundedAndNothingIsLost) {
     stagedTasks.erase("");
     hanging.reset();
 
+    // The next run begins as a new process does, after a failed upload.
     testsupport::Collector collector;
     ASSERT_TRUE(collector.Started());
-    cv_analytics::SetLastUploadSucceeded(true);
     Run(collector.Url(), kTasks, 1);
     std::map<std::string, int> delivered;
     for (const auto& text : collector.StopAndReadRecords()) ++delivered[TaskName(text)];
@@ -117,6 +124,64 @@ TEST_P(AnalyticsReliability, ReleaseIsBoundedAndNothingIsLost) {
     std::string left;
     platform::ReadWholeFile(StagingFile(), left);
     EXPECT_EQ(left, "");
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when absent.
+long StatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+TEST_F(AnalyticsReliability, AFloodWhileTheEndpointIsDownStaysBounded) {
+    constexpr int kThreads = 8;
+    constexpr int kReportsPerThread = 1250;
+    testsupport::Collector gone;
+    const std::string failingUrl = gone.Url();
+    gone.StopAndReadRecords();
+    InstallerConfig::Instance().m_AnalyticsServerUrl = Utils::Utf8ToWide(failingUrl);
+    InitAnalytics();
+    const long rssBefore = StatusKiB("VmRSS");
+
+    std::atomic<bool> done{false};
+    size_t largestQueue = 0;
+    std::thread watcher([&] {
+        while (!done) {
+            largestQueue = std::max(largestQueue, cv_analytics::Sdk::QueuedRecords().size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> reporters;
+    for (int t = 0; t < kThreads; ++t) {
+        reporters.emplace_back([t] {
+            for (int i = 0; i < kReportsPerThread; ++i)
+                ReportTask(Utils::Utf8ToWide("flood-" + std::to_string(t) + "-" + std::to_string(i)), L"", 0,
+                           {{L"AB", L"IN"}});
+        });
+    }
+    for (auto& reporter : reporters) reporter.join();
+    const auto reported = std::chrono::steady_clock::now();
+    done = true;
+    watcher.join();
+    largestQueue = std::max(largestQueue, cv_analytics::Sdk::QueuedRecords().size());
+    const long rssAfter = StatusKiB("VmRSS");
+    ReleaseAnalytics();
+    std::string staged;
+    platform::ReadWholeFile(StagingFile(), staged);
+
+    std::printf("flood: %d reports from %d threads in %lld ms, largest queue %zu (cap 1024), resident memory "
+                "%+.1f MiB (%.1f MiB, peak %.1f MiB), staged %zu\n",
+                kThreads * kReportsPerThread, kThreads,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(reported - start).count()),
+                largestQueue, (rssAfter - rssBefore) / 1024.0, rssAfter / 1024.0, StatusKiB("VmHWM") / 1024.0,
+                Lines(staged));
+    EXPECT_LE(largestQueue, 1024u);
+    EXPECT_EQ(Lines(staged), 1024u);
+    // 1024 records of a few hundred bytes; far less than this.
+    EXPECT_LT(rssAfter - rssBefore, 64 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endpoint, AnalyticsReliability, testing::Values("down", "hanging"),

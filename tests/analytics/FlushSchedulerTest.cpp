@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -89,6 +90,37 @@ TEST_F(FlushSchedulerTest, AfterAFailedUploadTheCallerDoesNotWait) {
     Release();
     for (int i = 0; i < 500 && FlushScheduler::Pending() != 0; ++i) platform::SleepMilliseconds(2);
     EXPECT_EQ(FlushScheduler::Pending(), 0);
+}
+
+// Steps that arrive while a flush hangs wait for the one detached thread
+// and run as one round once it is free: a thousand deferred steps then take
+// one pause, not a thousand (each on a thread of its own, holding a stack).
+TEST_F(FlushSchedulerTest, StepsWaitingBehindAHangingFlushRunAsOneRound) {
+    constexpr int kSteps = 1000;
+    cv_analytics::SetLastUploadSucceeded(false);
+    m_Open = false;
+    m_Status = 500;
+    Sdk::Track("cv_task");
+    FlushScheduler::AddPending(1);
+    FlushScheduler::AfterEvent(true);
+    for (int i = 0; i < 500 && m_Posts == 0; ++i) platform::SleepMilliseconds(2);
+    ASSERT_EQ(m_Posts, 1);
+    testing::internal::CaptureStderr();  // a trace line per step
+    for (int i = 0; i < kSteps; ++i) FlushScheduler::AfterEvent(false);
+    FlushScheduler::AfterEvent(true);
+    FlushScheduler::AfterEvent(true);
+
+    const auto released = std::chrono::steady_clock::now();
+    Release();
+    // The hanging step's 3 attempts, then one merged round: the deferred
+    // steps counted at once and one more flush-now step (3 attempts).
+    for (int i = 0; i < 1000 && m_Posts < 6; ++i) platform::SleepMilliseconds(2);
+    const auto elapsed = std::chrono::steady_clock::now() - released;
+    platform::SleepMilliseconds(200);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_Posts, 6);
+    EXPECT_EQ(FlushScheduler::Pending(), 1 + kSteps);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -7,13 +7,26 @@
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace corvel::tracking {
 
 namespace {
 std::atomic<int> g_Pending{0};
 std::mutex g_FlushStepMutex;
+
+// The steps waiting for the one detached thread that runs them. Each event
+// after a failed upload used to get a thread of its own; while a flush held
+// the step mutex for seconds, thousands of them piled up, each holding a
+// stack. Steps that arrive while the thread is busy are merged into its
+// next round instead: deferred steps into one count, flush-now steps into
+// one flush-now step.
+std::mutex g_DetachedLock;  // guards the three below; never held during a step
+bool g_DetachedRunning = false;
+int g_DeferredSteps = 0;
+bool g_FlushNowWanted = false;
 
 // Flush all while records are pending; true once the queue went out.
 bool FlushPending() {
@@ -32,13 +45,31 @@ void FlushScheduler::ResetPending() { g_Pending = 0; }
 void FlushScheduler::AddPending(int count) { g_Pending += count; }
 int FlushScheduler::Pending() { return g_Pending; }
 
-void FlushScheduler::FlushStep(bool flushNow) {
+void FlushScheduler::FlushStep(bool flushNow) { RunStep(flushNow ? 0 : 1, flushNow); }
+
+void FlushScheduler::RunStep(int deferredSteps, bool flushNow) {
     std::lock_guard<std::mutex> lock(g_FlushStepMutex);
-    if (flushNow) {
-        FlushPending();
-    } else {
+    if (deferredSteps > 0) {
         platform::SleepMilliseconds(1);
-        ++g_Pending;
+        g_Pending += deferredSteps;
+    }
+    if (flushNow) FlushPending();
+}
+
+void FlushScheduler::RunDetachedSteps() {
+    for (;;) {
+        int deferredSteps = 0;
+        bool flushNow = false;
+        {
+            std::lock_guard<std::mutex> lock(g_DetachedLock);
+            if (g_DeferredSteps == 0 && !g_FlushNowWanted) {
+                g_DetachedRunning = false;
+                return;
+            }
+            std::swap(deferredSteps, g_DeferredSteps);
+            std::swap(flushNow, g_FlushNowWanted);
+        }
+        RunStep(deferredSteps, flushNow);
     }
 }
 
@@ -48,7 +79,19 @@ void FlushScheduler::AfterEvent(bool flushNow) {
         return;
     }
     platform::OutputDebugText(L"[Analytics] Sending messages asynchronously");
-    std::thread([flushNow] { FlushStep(flushNow); }).detach();
+    {
+        std::lock_guard<std::mutex> lock(g_DetachedLock);
+        if (flushNow) g_FlushNowWanted = true;
+        else ++g_DeferredSteps;
+        if (g_DetachedRunning) return;  // the running thread takes this step in its next round
+        g_DetachedRunning = true;
+    }
+    try {
+        std::thread(RunDetachedSteps).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller runs the steps itself.
+        RunDetachedSteps();
+    }
 }
 
 void FlushScheduler::FlushAtTeardown() { FlushPending(); }

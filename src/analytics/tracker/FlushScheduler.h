@@ -15,7 +15,8 @@ public:
     static void AddPending(int count);
     static int Pending();
 
-    // After a tracked event: the flush step, here or on a detached thread.
+    // After a tracked event: the flush step, here or on the detached thread
+    // (one at a time; steps that arrive while it runs join its next round).
     static void AfterEvent(bool flushNow);
     // One flush step under the process-wide flush-step mutex.
     static void FlushStep(bool flushNow);
@@ -24,6 +25,14 @@ public:
     // One flush all when records are pending (the background sender's
     // step); the counter goes to 0 when it succeeds. True when it did.
     static bool FlushAllIfPending();
+
+private:
+    // deferredSteps deferred steps (one pause, then the pending count
+    // raised by that many) and, when asked, a flush-now step, under the
+    // flush-step mutex.
+    static void RunStep(int deferredSteps, bool flushNow);
+    // The detached thread: rounds of the waiting steps until none is left.
+    static void RunDetachedSteps();
 };
 
 }  // namespace corvel::tracking
