@@ -177,8 +177,8 @@ std::unique_ptr<CMTCurlDownloader::DownloadPartNode> CMTCurlDownloader::MakePart
     part->m_Curl = curl_easy_init();
     part->m_PartUrl = RealUrl();
     if (index == 0) {
-        part->m_Hasher = std::make_unique<Utils::Md5Hasher>();
-        if (held > 0 && !part->m_Hasher->UpdateFromFile(part->m_PartPath)) part->m_Hasher.reset();
+        part->m_Hasher = std::make_unique<Utils::Md5Pipeline>();
+        if (held > 0 && !part->m_Hasher->SubmitFile(part->m_PartPath)) part->m_Hasher.reset();
     }
     if (part->m_Pos > part->m_End) {
         part->m_State = 0;
@@ -283,6 +283,9 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
     code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
     code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     code |= curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
+    // Fewer, larger reads and writes than libcurl's 16 KiB; a library that
+    // refuses the size keeps its own, which only costs speed.
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     if (code != 0) {
         curl_easy_reset(handle);
         return code;
@@ -337,7 +340,15 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
         }
         return 0;
     }
-    if (part->m_Hasher) part->m_Hasher->Update(data, keep);
+    if (part->m_Hasher) {
+        part->m_Unhashed.append(data, keep);
+        // The last batch goes before the part's last bytes are counted.
+        const bool last = static_cast<int64_t>(keep) == room;
+        if (part->m_Unhashed.size() >= kHashBatchBytes || last) {
+            part->m_Hasher->Submit(std::move(part->m_Unhashed));
+            part->m_Unhashed = std::string();
+        }
+    }
     part->m_Pos += static_cast<int32_t>(keep);
     part->m_Received += static_cast<int64_t>(keep);
     // Fewer bytes than offered ends the transfer once the range is full.
@@ -419,7 +430,7 @@ bool CMTCurlDownloader::ChaseDigest(DigestChase& chase, std::vector<char>& block
         // Part 0's thread feeds its hasher before it counts the bytes: once
         // they are all counted the hasher is no longer touched there.
         if (first.m_Received != firstSize) return false;
-        if (!first.m_Hasher || first.m_Hasher->BytesHashed() != static_cast<uint64_t>(firstSize) ||
+        if (!first.m_Hasher || first.m_Hasher->BytesSubmitted() != static_cast<uint64_t>(firstSize) ||
             !chase.input.Open(second.m_PartPath)) {
             chase.failed = true;
             return false;
@@ -435,7 +446,7 @@ bool CMTCurlDownloader::ChaseDigest(DigestChase& chase, std::vector<char>& block
         chase.failed = true;
         return false;
     }
-    chase.hasher->Update(block.data(), got);
+    chase.hasher->Submit(std::string(block.data(), got));
     chase.hashed += static_cast<int64_t>(got);
     return got > 0;
 }
@@ -451,7 +462,7 @@ bool CMTCurlDownloader::JoinParts(DigestChase& chase, std::string& digest) {
     }
     chase.input.Close();  // the part files go below
     DownloadPartNode& first = *m_Parts.front();
-    std::unique_ptr<Utils::Md5Hasher> hasher = std::move(first.m_Hasher);
+    std::unique_ptr<Utils::Md5Pipeline> hasher = std::move(first.m_Hasher);
     const bool chased = chase.hasher && !chase.failed;
     // A chase that failed midway fed the hasher part of part 1.
     if (chase.hasher && chase.failed) hasher.reset();
@@ -466,7 +477,7 @@ bool CMTCurlDownloader::JoinParts(DigestChase& chase, std::string& digest) {
                 if (!input.Read(block.data(), block.size(), got)) return false;
                 if (got == 0) break;
                 if (!joined.Write(block.data(), got)) return false;
-                if (hasher && !chased) hasher->Update(block.data(), got);
+                if (hasher && !chased) hasher->Submit(std::string(block.data(), got));
             }
         }
         UTILS_LOG_AS(kFinishTag, L"partPath::%s\r\n", part.m_PartPath);
@@ -476,7 +487,7 @@ bool CMTCurlDownloader::JoinParts(DigestChase& chase, std::string& digest) {
     if (!platform::ReplaceFileWith(first.m_PartPath, m_SavePath)) return false;
     DeletePartFiles();
     // The streamed digest stands for the file only when it saw every byte.
-    if (hasher && hasher->BytesHashed() == static_cast<uint64_t>(m_FileLength))
+    if (hasher && hasher->BytesSubmitted() == static_cast<uint64_t>(m_FileLength))
         digest = hasher->FinishHex();
     else
         digest = Utils::GetFileMd5(m_SavePath);

@@ -48,6 +48,8 @@ public:
     static constexpr std::chrono::milliseconds kFinishPoll{200};
     static constexpr long kConnectTimeoutSeconds = 60;
     static constexpr long kMaxRedirects = 30;
+    // libcurl's receive buffer for a part (see CurlClient).
+    static constexpr long kReceiveBufferBytes = 512 * 1024;
     // A part slower than kLowSpeedBytes per second for kLowSpeedSeconds fails
     // and is retried.
     static constexpr long kLowSpeedBytes = 1;
@@ -55,7 +57,10 @@ public:
     // m_State values besides 0 and the libcurl codes.
     static constexpr int32_t kPartPending = -1;
     static constexpr int32_t kPartFileFailed = -2;
-    static constexpr size_t kJoinBlockBytes = 64 * 1024;
+    // The join copies, and the digest chase reads, in blocks of this size.
+    static constexpr size_t kJoinBlockBytes = 256 * 1024;
+    // Part 0 hands its bytes to the digest in batches of this size.
+    static constexpr size_t kHashBatchBytes = 256 * 1024;
 
     struct DownloadPartNode {
         DownloadPartNode() = default;
@@ -79,8 +84,10 @@ public:
         int64_t m_BodyAt = -1;
         int64_t m_BodySeen = 0;
         // Part 0 hashes its bytes as they are written (the digest of the whole
-        // file then needs no second read); null once that is not possible.
-        std::unique_ptr<Utils::Md5Hasher> m_Hasher;
+        // file then needs no second read), on the pipeline's thread, in
+        // batches gathered in m_Unhashed; null once that is not possible.
+        std::unique_ptr<Utils::Md5Pipeline> m_Hasher;
+        std::string m_Unhashed;
     };
 
     // Deletes the target and both part files.
@@ -113,7 +120,7 @@ private:
     // part 0 has been hashed whole, so that the joined file's digest is
     // ready when the join is, without reading the file again.
     struct DigestChase {
-        Utils::Md5Hasher* hasher = nullptr;  // part 0's, holding all of part 0
+        Utils::Md5Pipeline* hasher = nullptr;  // part 0's, holding all of part 0
         platform::InputFile input;           // part 1's file
         int64_t hashed = 0;                  // bytes of part 1 fed so far
         bool failed = false;                 // the join digests the file instead

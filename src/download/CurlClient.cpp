@@ -26,19 +26,39 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * coun
 
 // Where the body goes: the ".part" file, and the digest of everything the
 // file holds, fed as the bytes are written.
+// libcurl hands the body over in pieces of at most 16 KiB; they are
+// gathered into writes of this size, and each written block goes on to the
+// digest, which is computed on a thread of its own meanwhile. Nothing reads
+// the ".part" file while the transfer runs, and the rest is written before
+// the transfer returns.
+constexpr size_t kWriteBufferBytes = 256 * 1024;
+
 struct PartSink {
     platform::AppendFile file;
-    std::unique_ptr<Utils::Md5Hasher> hasher;
+    std::unique_ptr<Utils::Md5Pipeline> hasher;  // of what the file holds
+    std::string pending;                         // received, not yet written
+
+    // Writes what is pending; false (the digest no longer known to match
+    // the file) when the file refuses it.
+    bool Flush() {
+        if (pending.empty()) return true;
+        if (!file.Write(pending.data(), pending.size())) {
+            pending.clear();
+            hasher.reset();
+            return false;
+        }
+        if (hasher) hasher->Submit(std::move(pending));
+        pending = std::string();
+        pending.reserve(kWriteBufferBytes + CURL_MAX_WRITE_SIZE);
+        return true;
+    }
 };
 
 size_t WritePart(char* data, size_t size, size_t count, void* userData) {
     auto* sink = static_cast<PartSink*>(userData);
     const size_t bytes = size * count;
-    if (!sink->file.Write(data, bytes)) {
-        sink->hasher.reset();  // what reached the file is unknown
-        return 0;
-    }
-    if (sink->hasher) sink->hasher->Update(data, bytes);
+    sink->pending.append(data, bytes);
+    if (sink->pending.size() >= kWriteBufferBytes && !sink->Flush()) return 0;
     return bytes;
 }
 
@@ -172,19 +192,25 @@ int CurlClient::Transfer() {
     result |= curl_easy_setopt(m_Curl, CURLOPT_FAILONERROR, 1L);
     result |= curl_easy_setopt(m_Curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     result |= SetSilenceLimit(m_Curl);
+    // Fewer, larger reads and writes than libcurl's 16 KiB; a library that
+    // refuses the size keeps its own, which only costs speed.
+    curl_easy_setopt(m_Curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     int64_t size = 0;
     m_ResumeFrom = platform::QueryFileSize(partPath, size) ? size : -1;
-    part.hasher = std::make_unique<Utils::Md5Hasher>();
-    if (m_ResumeFrom > 0 && !part.hasher->UpdateFromFile(partPath)) part.hasher.reset();
+    part.hasher = std::make_unique<Utils::Md5Pipeline>();
+    if (m_ResumeFrom > 0 && !part.hasher->SubmitFile(partPath)) part.hasher.reset();
     if (m_ResumeFrom > 0)
         result |= curl_easy_setopt(m_Curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeFrom));
+    part.pending.reserve(kWriteBufferBytes + CURL_MAX_WRITE_SIZE);
     if (result == 0) result = curl_easy_perform(m_Curl);
     curl_easy_cleanup(m_Curl);
     m_Curl = nullptr;
+    // What arrived before an error is kept too: a retry resumes after it.
+    if (!part.Flush() && result == 0) result = CURLE_WRITE_ERROR;
     part.file.Close();
     int64_t held = -1;
     if (result == 0 && part.hasher && platform::QueryFileSize(partPath, held) &&
-        part.hasher->BytesHashed() == static_cast<uint64_t>(held))
+        part.hasher->BytesSubmitted() == static_cast<uint64_t>(held))
         m_Digest = part.hasher->FinishHex();
     return result;
 }

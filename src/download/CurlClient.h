@@ -28,6 +28,9 @@ public:
     static constexpr long kConnectTimeoutSeconds = 60;
     // libcurl's own later default: a redirect loop ends instead of spinning.
     static constexpr long kMaxRedirects = 30;
+    // libcurl's receive buffer for the transfer (its largest size in
+    // older versions; the default is 16 KiB).
+    static constexpr long kReceiveBufferBytes = 512 * 1024;
     // A request that receives nothing for this long (a server that accepted
     // and went silent) fails with CURLE_OPERATION_TIMEDOUT instead of
     // waiting forever; a transfer is then retried by its owner.

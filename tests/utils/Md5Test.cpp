@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 struct Case {
@@ -73,6 +76,37 @@ TEST(Md5Hasher, PiecesDigestAsTheWhole) {
     hasher.Update(bytes.data() + 70001, bytes.size() - 70001);
     EXPECT_EQ(hasher.FinishHex(), Utils::Md5Hex(bytes));
     EXPECT_FALSE(hasher.UpdateFromFile(folder / L"missing.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// The pipeline digests what it was given, in order, however the blocks were
+// cut, a file first included; more blocks than it queues make the submitter
+// wait, not lose any. Going away with blocks queued is safe.
+TEST(Md5Pipeline, BlocksDigestAsTheWholeInTheirOrder) {
+    testsupport::TempFolder folder;
+    std::string bytes(3 * 1048576 + 12345, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 1021);
+    testsupport::WriteTestFile(folder / L"head.bin", bytes.substr(0, 200001));
+
+    Utils::Md5Pipeline pipeline;
+    ASSERT_TRUE(pipeline.SubmitFile(folder / L"head.bin"));
+    size_t at = 200001;
+    for (size_t piece = 1; at < bytes.size(); piece = piece * 3 + 7) {
+        const size_t size = std::min(piece, bytes.size() - at);
+        pipeline.Submit(bytes.substr(at, size));
+        at += size;
+    }
+    EXPECT_EQ(pipeline.BytesSubmitted(), bytes.size());
+    EXPECT_EQ(pipeline.FinishHex(), Utils::Md5Hex(bytes));
+    EXPECT_EQ(pipeline.FinishHex(), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_FALSE(pipeline.SubmitFile(folder / L"missing.bin"));
+
+    auto abandoned = std::make_unique<Utils::Md5Pipeline>();
+    for (int i = 0; i < 3; ++i) abandoned->Submit(std::string(1048576, 'x'));
+    abandoned.reset();
 }
 
 }  // namespace
