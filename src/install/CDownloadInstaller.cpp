@@ -131,8 +131,12 @@ std::unique_ptr<CDownloader> CDownloadInstaller::CreateDownloader(int32_t type) 
 void CDownloadInstaller::PrepareUninstaller() {
     const std::wstring tempFolder = Utils::GetTempDownloadFolder();
     const std::wstring copyPath = tempFolder.empty() ? std::wstring() : Utils::JoinPath(tempFolder, kUninstallerCopyName);
-    // A failed copy shows as the runner's 5004 "copy missing".
-    if (!copyPath.empty()) platform::CopyOneFile(m_UninstallerPath, copyPath);
+    // A failed copy shows as the runner's 5004 "copy missing"; the copy an
+    // earlier job left goes first, so that it never runs in its place.
+    if (!copyPath.empty()) {
+        platform::DeleteOneFile(copyPath);
+        platform::CopyOneFile(m_UninstallerPath, copyPath);
+    }
     m_UnInstaller = std::make_unique<UnInstaller>(
         [this](int32_t code, double value, const wchar_t* text) { OnUninstallStatus(code, value, text); }, copyPath,
         FolderOfFile(m_UninstallerPath));

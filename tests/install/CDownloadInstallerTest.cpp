@@ -87,14 +87,12 @@ protected:
 
     // Makes the job, runs it to its end and lets it go (which waits for
     // every worker), so that every report and deletion has happened.
-    void RunJob(PackageServer& server, const std::wstring& uninstallerPath, const std::wstring& installDir,
-                const std::function<void(CDownloadInstaller&)>& between = nullptr) {
+    void RunJob(PackageServer& server, const std::wstring& uninstallerPath, const std::wstring& installDir) {
         auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
         job->Configure(Utils::Utf8ToWide(server.ProductUrl()), Utils::ParentFolder(uninstallerPath), uninstallerPath,
                        installDir, true, false, true, false, L"zh-CN");
         job->Start();
         EXPECT_TRUE(m_Log.WaitForAnyCode(kJobEnds, kJobLimit)) << "the job did not end";
-        if (between) between(*job);
         job.reset();
     }
 
@@ -170,6 +168,22 @@ TEST_F(Orchestrator, AFailingUninstallerEndsTheJobBeforeTheDownload) {
     EXPECT_THAT(m_Log.Codes(), ElementsAre(5002, 5002, 5005));
     EXPECT_TRUE(server.RequestLog().empty());
     EXPECT_FALSE(platform::PathExists(target));
+}
+
+// An uninstaller that cannot be copied (here a folder by that name) is
+// reported as missing; the copy an earlier job left never runs instead.
+TEST_F(Orchestrator, AnUninstallerThatCannotBeCopiedIsReportedMissing) {
+    const std::wstring stale = Utils::JoinPath(Utils::GetTempDownloadFolder(), CDownloadInstaller::kUninstallerCopyName);
+    ASSERT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"sample-uninstaller"), stale));
+    const std::wstring notAFile = m_Folder / L"uninst.ep";
+    ASSERT_TRUE(platform::CreateOneDirectory(notAFile));
+    auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
+    job->Configure(L"http://127.0.0.1:9/software/465", m_Folder.Path(), notAFile, m_Folder / L"target", true, true,
+                   true, false, L"");
+    job->Start();
+    ASSERT_TRUE(m_Log.WaitForAnyCode(kJobEnds, kJobLimit));
+    job.reset();
+    EXPECT_THAT(testsupport::Reports(m_Log), ElementsAre("5004 1 可执行卸载文件不存在"));
 }
 
 // The window hears of 1004 while the package file is still there; it is

@@ -214,7 +214,7 @@ TEST_F(PackageRunner, AnEncodingStaysForLaterRunsOfTheSameRunner) {
     StatusLog log;
     CInstaller installer(log.Callback(), Quoted(testsupport::CompanionProgram(L"sample-package-program")), L"");
     installer.Start();
-    ASSERT_TRUE(log.WaitForAnyCode({2003}, std::chrono::seconds(30)));
+    ASSERT_TRUE(log.WaitForCode(2003, std::chrono::seconds(30)));
     ScenarioFile second(testsupport::kPackageScenarioVariable, "encoding 936\nline Message=第二次");
     installer.Start();  // waits for the first run's worker
     ASSERT_TRUE(log.WaitForCode(2003, std::chrono::seconds(30), 2));
