@@ -121,9 +121,9 @@ private:
     // ready when the join is, without reading the file again.
     struct DigestChase {
         Utils::Md5Pipeline* hasher = nullptr;  // part 0's, holding all of part 0
-        platform::InputFile input;           // part 1's file
-        int64_t hashed = 0;                  // bytes of part 1 fed so far
-        bool failed = false;                 // the join digests the file instead
+        platform::InputFile input;             // part 1's file
+        int64_t hashed = 0;                    // bytes of part 1 fed so far
+        bool failed = false;                   // the join digests the file instead
     };
 
     // Sets up one part for range [start, start + size) from what its file holds.

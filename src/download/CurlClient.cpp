@@ -24,8 +24,6 @@ std::wstring Describe(int code) { return Utils::AnsiToWide(curl_easy_strerror(st
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-// Where the body goes: the ".part" file, and the digest of everything the
-// file holds, fed as the bytes are written.
 // libcurl hands the body over in pieces of at most 16 KiB; they are
 // gathered into writes of this size, and each written block goes on to the
 // digest, which is computed on a thread of its own meanwhile. Nothing reads
@@ -33,6 +31,8 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * coun
 // the transfer returns.
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 
+// Where the body goes: the ".part" file, and the digest of everything the
+// file holds, fed as the bytes are written.
 struct PartSink {
     platform::AppendFile file;
     std::unique_ptr<Utils::Md5Pipeline> hasher;  // of what the file holds
