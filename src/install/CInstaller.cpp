@@ -4,11 +4,10 @@
 #include "install/ErrorDrain.h"
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
+#include "install/ReportReader.h"
 #include "platform/Thread.h"
 #include "utils/Log.h"
 #include "utils/Text.h"
-
-#include <vector>
 
 namespace {
 
@@ -72,7 +71,7 @@ void CInstaller::Run() {
     {
         const install::ErrorDrain drain(*m_Process);
         reported = ReadReports();
-        DiscardOutput();
+        install::DiscardOutput(*m_Process);
         m_Process->WaitForExit(-1);
     }
     m_Process->Close();
@@ -81,23 +80,11 @@ void CInstaller::Run() {
 }
 
 bool CInstaller::ReadReports() {
-    install::LineAssembler assembler;
-    std::vector<std::string> lines;
-    char buffer[install::kReadChunkBytes];
+    install::ReportReader reader(*m_Process, m_CodePage, [this](const std::wstring& line) { return Parse(line); });
     bool exited = false;
     for (;;) {
-        size_t got = 0;
-        lines.clear();
-        const bool more = m_Process->ReadOutput(buffer, sizeof buffer, got);
-        if (more) {
-            assembler.Append(buffer, got, lines);
-        } else {
-            // Every writer has closed the output: what is left is the last line.
-            std::string last;
-            if (assembler.TakeUnterminated(last)) lines.push_back(std::move(last));
-        }
-        const int result =
-            install::ParseLines(lines, m_CodePage, [this](const std::wstring& line) { return Parse(line); });
+        int result = ParseResult::kNone;
+        const bool more = reader.ReadOnce(result);
         if (result != ParseResult::kNone) return true;
         if (!more) return false;
         // Between reads the child's state is looked at every 100 ms; once it
@@ -106,13 +93,6 @@ bool CInstaller::ReadReports() {
             exited = m_Process->GetExitCode() != platform::kStillActive;
             if (!exited) platform::SleepMilliseconds(kPollMs);
         }
-    }
-}
-
-void CInstaller::DiscardOutput() {
-    char buffer[install::kReadChunkBytes];
-    size_t got = 0;
-    while (m_Process->ReadOutput(buffer, sizeof buffer, got)) {
     }
 }
 

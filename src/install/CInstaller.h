@@ -68,8 +68,6 @@ private:
     // Reads and parses the child's output until a final result (true) or
     // the end of the output (false).
     bool ReadReports();
-    // Reads and discards the child's output until it closes it.
-    void DiscardOutput();
 
     StatusCallback m_Callback;
     const std::wstring m_Command;

@@ -121,21 +121,35 @@ double ScanDecimal(std::wstring_view value) {
     return std::isfinite(parsed) ? parsed : 0.0;
 }
 
-bool ScanInt(std::wstring_view& text, uint32_t& bits) {
+namespace {
+
+// Leading white space, an optional sign and a run of digits at the start of
+// text, as the C library's integer readers take them; false when no digit
+// follows. On success text is left after the digits.
+bool ScanSignedDigits(std::wstring_view& text, bool& negative, std::wstring_view& digits) {
     std::wstring_view rest = SkipLeadingSpace(text);
-    bool negative = false;
+    negative = false;
     if (!rest.empty() && (rest.front() == L'+' || rest.front() == L'-')) {
         negative = rest.front() == L'-';
         rest.remove_prefix(1);
     }
-    if (rest.empty() || !IsDigit(rest.front())) return false;
+    size_t count = 0;
+    while (count < rest.size() && IsDigit(rest[count])) ++count;
+    if (count == 0) return false;
+    digits = rest.substr(0, count);
+    text = rest.substr(count);
+    return true;
+}
+
+}  // namespace
+
+bool ScanInt(std::wstring_view& text, uint32_t& bits) {
+    bool negative = false;
+    std::wstring_view digits;
+    if (!ScanSignedDigits(text, negative, digits)) return false;
     bits = 0;
-    while (!rest.empty() && IsDigit(rest.front())) {
-        bits = bits * 10u + static_cast<uint32_t>(rest.front() - L'0');
-        rest.remove_prefix(1);
-    }
+    for (const wchar_t digit : digits) bits = bits * 10u + static_cast<uint32_t>(digit - L'0');
     if (negative) bits = 0u - bits;
-    text = rest;
     return true;
 }
 
@@ -145,18 +159,16 @@ uint32_t ScanInt32Bits(std::wstring_view value) {
 }
 
 uint32_t ScanCodePageNumber(std::wstring_view value) {
-    value = SkipLeadingSpace(value);
-    size_t i = 0;
     bool negative = false;
-    if (i < value.size() && (value[i] == L'+' || value[i] == L'-')) negative = value[i++] == L'-';
-    if (i >= value.size() || !IsDigit(value[i])) return 0;
+    std::wstring_view digits;
+    if (!ScanSignedDigits(value, negative, digits)) return 0;
     int64_t number = 0;
-    for (; i < value.size() && IsDigit(value[i]); ++i) {
-        number = number * 10 + (value[i] - L'0');
+    for (const wchar_t digit : digits) {
+        number = number * 10 + (digit - L'0');
         if (number > int64_t{INT32_MAX} + 1) return 0;  // out of range
     }
     if (negative) number = -number;
-    if (number > INT32_MAX || number < INT32_MIN) return 0;
+    if (number > INT32_MAX) return 0;
     return static_cast<uint32_t>(static_cast<int32_t>(number));
 }
 

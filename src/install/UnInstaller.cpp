@@ -3,11 +3,10 @@
 #include "install/ErrorDrain.h"
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
+#include "install/ReportReader.h"
 #include "platform/FileSystem.h"
 #include "utils/SystemInfo.h"
 #include "utils/Text.h"
-
-#include <vector>
 
 namespace {
 
@@ -79,23 +78,12 @@ bool UnInstaller::ReadReports() {
     // Reading goes on after a result line and ends only when every writer
     // has closed the output, which includes what the uninstaller wrote
     // just before it exited.
-    install::LineAssembler assembler;
-    std::vector<std::string> lines;
-    char buffer[install::kReadChunkBytes];
+    install::ReportReader reader(*m_Process, m_CodePage, [this](const std::wstring& line) { return Parse(line); });
     bool reported = false;
     for (bool more = true; more;) {
-        size_t got = 0;
-        lines.clear();
-        more = m_Process->ReadOutput(buffer, sizeof buffer, got);
-        if (more) {
-            assembler.Append(buffer, got, lines);
-        } else {
-            std::string last;
-            if (assembler.TakeUnterminated(last)) lines.push_back(std::move(last));
-        }
-        if (install::ParseLines(lines, m_CodePage, [this](const std::wstring& line) { return Parse(line); }) !=
-            ParseResult::kNone)
-            reported = true;
+        int result = ParseResult::kNone;
+        more = reader.ReadOnce(result);
+        if (result != ParseResult::kNone) reported = true;
     }
     return reported;
 }

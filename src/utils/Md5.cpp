@@ -3,7 +3,7 @@
 #include "platform/InputFile.h"
 
 #include <system_error>
-#include <vector>
+#include <utility>
 
 extern "C" {
 #include <Md5.h>
@@ -23,6 +23,22 @@ std::string FinalHex(CMd5& state) {
         hex.push_back(kHex[b & 15]);
     }
     return hex;
+}
+
+// Hands the file at path to take in kFileBlockBytes blocks from its start;
+// false when it cannot be opened or read.
+template <typename Take>
+bool ForEachFileBlock(const std::wstring& path, Take take) {
+    platform::InputFile file;
+    if (!file.Open(path)) return false;
+    for (;;) {
+        std::string block(kFileBlockBytes, '\0');
+        size_t got = 0;
+        if (!file.Read(block.data(), block.size(), got)) return false;
+        if (got == 0) return true;
+        block.resize(got);
+        take(std::move(block));
+    }
 }
 
 }  // namespace
@@ -48,15 +64,7 @@ void Md5Hasher::Update(const void* data, size_t size) {
 }
 
 bool Md5Hasher::UpdateFromFile(const std::wstring& path) {
-    platform::InputFile file;
-    if (!file.Open(path)) return false;
-    std::vector<Byte> block(kFileBlockBytes);
-    for (;;) {
-        size_t got = 0;
-        if (!file.Read(block.data(), block.size(), got)) return false;
-        if (got == 0) return true;
-        Update(block.data(), got);
-    }
+    return ForEachFileBlock(path, [this](std::string block) { Update(block.data(), block.size()); });
 }
 
 std::string Md5Hasher::FinishHex() {
@@ -97,16 +105,7 @@ void Md5Pipeline::Submit(std::string block) {
 }
 
 bool Md5Pipeline::SubmitFile(const std::wstring& path) {
-    platform::InputFile file;
-    if (!file.Open(path)) return false;
-    for (;;) {
-        std::string block(kFileBlockBytes, '\0');
-        size_t got = 0;
-        if (!file.Read(block.data(), block.size(), got)) return false;
-        if (got == 0) return true;
-        block.resize(got);
-        Submit(std::move(block));
-    }
+    return ForEachFileBlock(path, [this](std::string block) { Submit(std::move(block)); });
 }
 
 std::string Md5Pipeline::FinishHex() {
