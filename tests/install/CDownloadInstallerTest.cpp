@@ -9,6 +9,7 @@
 #include "support/PackageServer.h"
 
 #include "config/InstallerConfig.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
 #include "utils/Log.h"
@@ -59,13 +60,26 @@ protected:
     static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
     static void TearDownTestSuite() { curl_global_cleanup(); }
 
+    // The variables that name the temporary folder (Windows, POSIX).
+    static constexpr const wchar_t* kTempVariables[] = {L"TMP", L"TEMP", L"TMPDIR"};
+
     void SetUp() override {
         m_SavedType = Config().m_DownloadType;
         m_SavedInsNew = Config().m_InsNew;
+        // A temporary folder of the test's own: the uninstaller copy lives in
+        // the temporary download folder, and tests run side by side.
+        const std::wstring temp = m_Folder / L"temp";
+        ASSERT_TRUE(platform::CreateOneDirectory(temp));
+        for (const wchar_t* name : kTempVariables) {
+            m_SavedTemp.push_back(platform::ReadEnvironmentVariable(name));
+            platform::WriteEnvironmentVariable(name, temp);
+        }
     }
     void TearDown() override {
         Config().m_DownloadType = m_SavedType;
         Config().m_InsNew = m_SavedInsNew;
+        for (size_t i = 0; i < m_SavedTemp.size(); ++i)
+            platform::WriteEnvironmentVariable(kTempVariables[i], m_SavedTemp[i]);
     }
 
     static InstallerConfig& Config() { return InstallerConfig::Instance(); }
@@ -113,6 +127,7 @@ protected:
     TempFolder m_Folder;
     int32_t m_SavedType = 1;
     bool m_SavedInsNew = false;
+    std::vector<std::wstring> m_SavedTemp;
 };
 
 // Uninstall, download, install and package deletion, with each downloader.
