@@ -41,12 +41,24 @@ fi
 presets=(linux windows)
 [[ $windows_suite == windows ]] || presets+=("$windows_suite")
 
-for preset in "${presets[@]}"; do
+# Configures and builds one preset (extra arguments go to the build); the
+# whole output goes to build/build-<preset>.log and, when anything fails,
+# its end is shown and the run fails: never tests of binaries left over
+# from an earlier build.
+configure_and_build() { # preset [build arguments...]
+  local preset=$1
+  shift
   echo "== configure and build: $preset"
   cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 \
     || { tail -n 40 "build/configure-$preset.log"; die "configuring $preset failed"; }
-  cmake --build --preset "$preset" 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || die "building $preset failed"
+  if ! cmake --build --preset "$preset" "$@" >"build/build-$preset.log" 2>&1; then
+    grep -vE '^\[[0-9]+/[0-9]+\]' "build/build-$preset.log" | tail -n 60
+    die "building $preset failed"
+  fi
+}
+
+for preset in "${presets[@]}"; do
+  configure_and_build "$preset"
 done
 
 # Counts the results of one run from its JUnit report: ctest's, or
@@ -68,6 +80,23 @@ print(ok, bad)
 PY
 }
 
+# Adds one stage's counts to the totals. A stage that ran no test at all
+# (a filter that no longer matches, a binary that lists nothing) is a
+# failure, and so is a non-zero exit that the report does not show as a
+# failed test.
+tally() { # stage ok bad exit-status
+  local stage=$1 ok=$2 bad=$3 rc=$4
+  if [[ $ok -eq 0 && $bad -eq 0 ]]; then
+    echo "test.sh: $stage ran no test"
+    bad=1
+  elif [[ $rc -ne 0 && $bad -eq 0 ]]; then
+    echo "test.sh: $stage exited with $rc"
+    bad=1
+  fi
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+}
+
 run_suite() { # preset
   local preset=$1 report="$top/build/ctest-$1.xml"
   echo "== tests: $preset"
@@ -75,9 +104,9 @@ run_suite() { # preset
   # shellcheck disable=SC2086
   timeout 1500 ctest --preset "$preset" --output-junit "$report" ${CTEST_ARGS:-} 2>&1 \
     | grep -vE '^ +Start +[0-9]+:|Passed +[0-9.]+ sec$'
+  local rc=${PIPESTATUS[0]}
   read -r ok bad < <(count "$report")
-  passed=$((passed + ok))
-  failed=$((failed + bad))
+  tally "$preset" "$ok" "$bad" "$rc"
 }
 
 run_suite linux
@@ -87,13 +116,6 @@ run_suite linux
 # program at once (exit 66) and goes to a file of its own, since tests
 # capture standard error; a report, or a non-zero exit that the XML does not
 # show as a failed test, counts as one failure.
-build_tsan() {
-  echo "== configure and build: linux-tsan (analytics_tests, download_tests, install_tests)"
-  cmake --preset linux-tsan >build/configure-linux-tsan.log 2>&1 \
-    || { tail -n 40 build/configure-linux-tsan.log; die "configuring linux-tsan failed"; }
-  cmake --build --preset linux-tsan 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || die "building linux-tsan failed"
-}
 run_tsan() { # test binary, gtest filter
   local binary=$1 filter=$2
   local report="$top/build/tsan-$binary.xml" log="$top/build/linux-tsan/$binary.log"
@@ -110,25 +132,16 @@ run_tsan() { # test binary, gtest filter
     for file in "$races".*; do echo "-- $file"; head -n 60 "$file"; done
     [[ $bad -gt 0 ]] || bad=1
   fi
-  if [[ $rc -ne 0 && $bad -eq 0 ]]; then
-    tail -n 40 "$log"
-    echo "$binary under ThreadSanitizer exited with $rc"
-    bad=1
-  fi
-  passed=$((passed + ok))
-  failed=$((failed + bad))
+  [[ $rc -eq 0 || $bad -gt 0 ]] || tail -n 40 "$log"
+  tally "linux-tsan $binary" "$ok" "$bad" "$rc"
 }
-build_tsan
+configure_and_build linux-tsan
 run_tsan analytics_tests '*'
 run_tsan download_tests '*Downloader*'
 run_tsan install_tests '*'
 
 # The benchmarks are only built, so that they keep compiling.
-echo "== configure and build: linux-release (benchmarks)"
-cmake --preset linux-release >build/configure-linux-release.log 2>&1 \
-  || { tail -n 40 build/configure-linux-release.log; die "configuring linux-release failed"; }
-cmake --build --preset linux-release --target benchmarks 2>&1 | tail -n 60 | grep -vE '^\[[0-9]+/[0-9]+\]' || true
-[[ ${PIPESTATUS[0]} -eq 0 ]] || die "building the benchmarks failed"
+configure_and_build linux-release --target benchmarks
 
 export NOTAVION_WINE_ARCH=$wine_arch
 scripts/wine-prefix.sh start || die "starting Wine failed"

@@ -1,6 +1,7 @@
 #include "download/CMTCurlDownloader.h"
 
 #include "config/InstallerConfig.h"
+#include "download/TransferLimits.h"
 #include "platform/FileSystem.h"
 #include "platform/InputFile.h"
 #include "platform/Thread.h"
@@ -113,11 +114,9 @@ void CMTCurlDownloader::Start_Down() {
         // visible progress resumes the parts.
         if (m_LastPercent == 0.0) DeletePartFiles();
     }
-    if (RealUrl().empty() || m_FileLength < kMinFileLength) {
-        if (!getRealDownloadUrl(address)) {
-            Report(DownloadCode::kFailed, 0.0, L"LibCurl");
-            return;
-        }
+    if ((RealUrl().empty() || m_FileLength < kMinFileLength) && !ProbeWithRetries(address)) {
+        Report(DownloadCode::kFailed, 0.0, L"LibCurl");
+        return;
     }
 
     int parts = m_FileLength / kCutBytes;
@@ -190,6 +189,18 @@ std::unique_ptr<CMTCurlDownloader::DownloadPartNode> CMTCurlDownloader::MakePart
     return part;
 }
 
+bool CMTCurlDownloader::ProbeWithRetries(const std::string& address) {
+    int budget = kProbeRetryBudget;
+    while (!getRealDownloadUrl(address)) {
+        if (m_ProbeCode == CURLE_OK || m_Stop.Raised()) return false;
+        budget -= m_ProbeCode == CURLE_PARTIAL_FILE ? 1 : 2;
+        if (budget <= 0) return false;
+        UTILS_LOG(L"CurlDownLoader Code=%d\r\n", m_ProbeCode);
+        if (!m_Stop.Pause(kPartRetryPause)) return false;
+    }
+    return true;
+}
+
 bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
     {
         std::lock_guard<std::mutex> lock(m_UrlLock);
@@ -197,6 +208,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
     }
     m_UrlMd5.clear();
     m_FileLength = 0;
+    m_ProbeCode = CURLE_OK;
     if (!InstallerConfig::Instance().m_CurlReady) return false;
     CURL* handle = curl_easy_init();
     if (!handle) return false;
@@ -212,12 +224,21 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
     code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    // Only so that a downloader going away can end a probe that waits.
+    const download::TransferLimits& limits = download::Limits();
+    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    // A server that accepted and went silent fails the probe.
+    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.probeSilenceSeconds);
+    // So that a downloader going away can end a probe that waits.
     code |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProbeProgress);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    if (code != 0 || curl_easy_perform(handle) != CURLE_OK) {
+    if (code != 0) {
+        curl_easy_cleanup(handle);
+        return false;
+    }
+    m_ProbeCode = curl_easy_perform(handle);
+    if (m_ProbeCode != CURLE_OK) {
         curl_easy_cleanup(handle);
         return false;
     }
@@ -277,7 +298,7 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnPartProgress);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, self);
     code |= curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, download::Limits().connectSeconds);
     code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);

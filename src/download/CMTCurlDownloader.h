@@ -43,15 +43,20 @@ public:
     static constexpr int32_t kCutBytes = 10485760;  // a part per 10 MiB, at most kMaxParts
     static constexpr int kMaxParts = 2;
     static constexpr int kPartRetryBudget = 12;  // a cut-off body costs 1, other failures 2
+    // The size probe is tried again, within a budget of its own spent the
+    // same way, when its request failed on the way (a cut connection, a
+    // silent server); an answer that refuses (a 404, a size too small) is
+    // final.
+    static constexpr int kProbeRetryBudget = 12;
     static constexpr std::chrono::milliseconds kPartRetryPause{400};
     static constexpr std::chrono::milliseconds kPartStartGap{100};
     static constexpr std::chrono::milliseconds kFinishPoll{200};
-    static constexpr long kConnectTimeoutSeconds = 60;
     static constexpr long kMaxRedirects = 30;
     // libcurl's receive buffer for a part (see CurlClient).
     static constexpr long kReceiveBufferBytes = 512 * 1024;
     // A part slower than kLowSpeedBytes per second for kLowSpeedSeconds fails
-    // and is retried.
+    // and is retried. Connections, and the probe's silence, are limited by
+    // download::Limits().
     static constexpr long kLowSpeedBytes = 1;
     static constexpr long kLowSpeedSeconds = 5;
     // m_State values besides 0 and the libcurl codes.
@@ -108,6 +113,11 @@ public:
 
 private:
     void Start_Down();
+    // The probe, tried again within kProbeRetryBudget while its request
+    // fails on the way; false when it gave up or the downloader is going.
+    bool ProbeWithRetries(const std::string& address);
+    // One probe; m_ProbeCode holds the request's libcurl code (0 when it
+    // went through, whatever the answer).
     bool getRealDownloadUrl(const std::string& address);
     static void downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part);
     static int downloadExe(CMTCurlDownloader* self, DownloadPartNode* part);
@@ -153,6 +163,7 @@ private:
     mutable std::mutex m_UrlLock;  // m_RealUrl is read by tests while an attempt may probe
     std::string m_RealUrl;
     int32_t m_FileLength = -1;
+    int m_ProbeCode = 0;  // worker only
     std::string m_UrlMd5;
     bool m_Retried = false;  // the one 1005 has been granted; never cleared
 

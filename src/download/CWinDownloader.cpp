@@ -1,7 +1,12 @@
 #include "download/CWinDownloader.h"
 
+#include "download/TransferLimits.h"
+#include "platform/AppendFile.h"
+#include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "utils/Log.h"
+#include "utils/Md5.h"
+#include "utils/Text.h"
 #include "utils/Url.h"
 
 namespace {
@@ -9,6 +14,7 @@ constexpr const wchar_t* kServiceName = L"URLDownloadToFile";
 // Local addresses go to the service as they are; the escaping is for the
 // network.
 constexpr const wchar_t* kLocalScheme = L"file:///";
+constexpr size_t kDigestChars = 32;
 }  // namespace
 
 CWinDownloader::CBindCallback::~CBindCallback() { Abort(); }
@@ -74,13 +80,45 @@ void CWinDownloader::DownloadThreadProc() {
 
     const std::wstring address = m_Url.rfind(kLocalScheme, 0) == 0 ? m_Url : Utils::UrlEscape(m_Url);
     for (int tried = 1; tried <= kTries; ++tried) {
-        const int32_t result = platform::DownloadUrlToFile(address, m_SavePath, m_BindCallback);
+        platform::UrlDownloadFacts facts;
+        int32_t result = platform::DownloadUrlToFile(address, m_SavePath, m_BindCallback,
+                                                     download::Limits().systemSilenceSeconds, facts);
+        if (result == platform::hresult::kOk) result = CheckLength(facts, tried);
         if (result == platform::hresult::kOk) {
-            Report(DownloadCode::kComplete, 0.0, kServiceName);
+            FinishComplete(facts);
             return;
         }
         UTILS_LOG(L"URLDownloadToFile try %d: 0x%08X\r\n", tried, static_cast<uint32_t>(result));
         if (!m_Stop.Pause(kRetryPause)) return;
         if (tried == kTries) Report(DownloadCode::kFailed, static_cast<double>(result), kServiceName);
     }
+}
+
+int32_t CWinDownloader::CheckLength(const platform::UrlDownloadFacts& facts, int tried) {
+    int64_t size = -1;
+    if (!platform::QueryFileSize(m_SavePath, size)) size = -1;
+    if (size > 0 && (facts.announcedLength < 0 || size >= facts.announcedLength)) return platform::hresult::kOk;
+    // A server that closed the connection early (even in its headers) can
+    // leave the service reporting success with an empty or short file.
+    UTILS_LOG(L"URLDownloadToFile try %d: %lld of %lld bytes\r\n", tried, static_cast<long long>(size),
+              static_cast<long long>(facts.announcedLength));
+    platform::DeleteOneFile(m_SavePath);
+    return kShortBody;
+}
+
+void CWinDownloader::FinishComplete(const platform::UrlDownloadFacts& facts) {
+    const std::string expected = Utils::GetUrlMd5(Utils::WideToUtf8(facts.finalAddress));
+    if (expected.size() == kDigestChars) {
+        const std::string actual = Utils::GetFileMd5(m_SavePath);
+        if (actual.size() == kDigestChars && actual != expected) {
+            Report(DownloadCode::kDigestNote, 0.0, L"URLDownloadToFile文件md5校验失败");
+            // Not the package: nothing may run it.
+            platform::DeleteOneFile(m_SavePath);
+            Report(DownloadCode::kFailed, 0.0, kServiceName);
+            return;
+        }
+    } else {
+        Report(DownloadCode::kDigestNote, 0.0, L"URLDownloadToFile获取url-md5失败");
+    }
+    Report(DownloadCode::kComplete, 0.0, kServiceName);
 }

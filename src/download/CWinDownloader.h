@@ -6,7 +6,14 @@
 // body arrives, and one of 1003 (done) or 1004 (value: the last failing
 // HRESULT as a signed number), both with the text "URLDownloadToFile". An
 // empty target path is reported at once as 1004 with 1.0 and "", and the
-// attempt still runs. No digest check, no resume.
+// attempt still runs. No resume.
+//
+// The service's word is not taken alone: a file that is empty, or shorter
+// than the answer announced, is a failed try (kShortBody), and the file is
+// checked against the MD5 digest that names the package's folder in the
+// address after redirects, as the libcurl downloaders check theirs: 1006
+// then 1004 on a mismatch (there is no retry of a digest here), 1006 then
+// 1003 when the address holds no digest.
 #include "download/CDownloader.h"
 #include "download/DownloadWorker.h"
 #include "download/StatusCallback.h"
@@ -27,6 +34,9 @@ public:
     static constexpr std::chrono::milliseconds kRetryPause{1000};
     // UTF-8: the code page in which the address goes out.
     static constexpr uint32_t kBindCodePage = 65001;
+    // The HRESULT of a try whose file is empty or shorter than announced
+    // (INET_E_DOWNLOAD_FAILURE).
+    static constexpr int32_t kShortBody = platform::hresult::kInetDownloadFailure;
 
     // The bind-status callback handed to the system download: it turns the
     // service's progress into 1002 reports and aborts the download once
@@ -70,6 +80,11 @@ public:
 
 private:
     void DownloadThreadProc();
+    // kShortBody (and the file deleted) when the file at the target is
+    // empty or shorter than facts announced; otherwise S_OK.
+    int32_t CheckLength(const platform::UrlDownloadFacts& facts, int tried);
+    // The digest test of a whole file, and the final report.
+    void FinishComplete(const platform::UrlDownloadFacts& facts);
     void Report(int32_t code, double value, const wchar_t* text);
 
     CBindCallback m_BindCallback;

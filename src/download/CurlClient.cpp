@@ -1,5 +1,6 @@
 #include "download/CurlClient.h"
 
+#include "download/TransferLimits.h"
 #include "analytics/reporting/InstallerReporting.h"
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
@@ -97,9 +98,18 @@ struct HeaderList {
 
 namespace {
 
-int SetSilenceLimit(CURL* handle) {
+// A request that receives nothing for that many seconds fails.
+int SetSilenceLimit(CURL* handle, long seconds) {
     int code = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, CurlClient::kSilenceSeconds);
+    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds);
+    return code;
+}
+
+// The connection and silence limits of a header-only request.
+int SetProbeLimits(CURL* handle) {
+    const download::TransferLimits& limits = download::Limits();
+    int code = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    code |= SetSilenceLimit(handle, limits.probeSilenceSeconds);
     return code;
 }
 
@@ -112,8 +122,7 @@ int SetRedirectProbeOptions(CURL* handle, const std::string& address) {
     code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, CurlClient::kMaxRedirects);
     code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, CurlClient::kConnectTimeoutSeconds);
-    code |= SetSilenceLimit(handle);
+    code |= SetProbeLimits(handle);
     return code;
 }
 
@@ -153,7 +162,9 @@ int CurlClient::Start() {
     UTILS_LOG(L"error:%d:%s\r\n", result, Describe(result));
     if (result == 0) {
         platform::DeleteOneFile(m_SavePath);
-        platform::ReplaceFileWith(partPath, m_SavePath);  // a failed rename still counts as done
+        // A failed rename (the target held open) still counts as done, but
+        // what the target holds is then not what was hashed.
+        if (!platform::ReplaceFileWith(partPath, m_SavePath)) m_Digest.clear();
     }
     UTILS_LOG(L"end download\r\n");
     return result;
@@ -164,13 +175,29 @@ int CurlClient::Transfer() {
     if (m_SavePath.empty()) return kPartFileFailed;
     m_Curl = curl_easy_init();
     if (!m_Curl) return kNoHandle;
+    // Ends the call before a transfer.
+    const auto endEarly = [this](int result) {
+        curl_easy_cleanup(m_Curl);
+        m_Curl = nullptr;
+        return result;
+    };
     PartSink part;
     const std::wstring partPath = GetSavePath(true);
     m_Digest.clear();
-    if (!part.file.Open(partPath)) {
-        curl_easy_cleanup(m_Curl);
-        m_Curl = nullptr;
-        return kPartFileFailed;
+    if (!part.file.Open(partPath)) return endEarly(kPartFileFailed);
+    int64_t existing = 0;
+    if (!platform::QueryFileSize(partPath, existing)) existing = -1;
+    if (existing >= 0 && static_cast<double>(existing) == m_FileLength) {
+        // Received whole by an earlier call whose rename failed: nothing is
+        // left to ask for, and a resume from the end would be refused.
+        m_ResumeFrom = existing;
+        return endEarly(0);
+    }
+    if (static_cast<double>(existing) > m_FileLength) {
+        // More than the file holds belongs to another package.
+        part.file.Close();
+        platform::DeleteOneFile(partPath);
+        if (!part.file.Open(partPath)) return endEarly(kPartFileFailed);
     }
     HeaderList headers;
     headers.list = curl_slist_append(headers.list, "Connection: keep-alive");
@@ -190,8 +217,8 @@ int CurlClient::Transfer() {
     result |= curl_easy_setopt(m_Curl, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
     result |= curl_easy_setopt(m_Curl, CURLOPT_XFERINFODATA, this);
     result |= curl_easy_setopt(m_Curl, CURLOPT_FAILONERROR, 1L);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    result |= SetSilenceLimit(m_Curl);
+    result |= curl_easy_setopt(m_Curl, CURLOPT_CONNECTTIMEOUT, download::Limits().connectSeconds);
+    result |= SetSilenceLimit(m_Curl, download::Limits().bodySilenceSeconds);
     // Fewer, larger reads and writes than libcurl's 16 KiB; a library that
     // refuses the size keeps its own, which only costs speed.
     curl_easy_setopt(m_Curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
@@ -208,6 +235,9 @@ int CurlClient::Transfer() {
     // What arrived before an error is kept too: a retry resumes after it.
     if (!part.Flush() && result == 0) result = CURLE_WRITE_ERROR;
     part.file.Close();
+    // A server that does not honour ranges cannot resume: the next call
+    // starts over from the first byte.
+    if (result == kRangeRefused) platform::DeleteOneFile(partPath);
     int64_t held = -1;
     if (result == 0 && part.hasher && platform::QueryFileSize(partPath, held) &&
         part.hasher->BytesSubmitted() == static_cast<uint64_t>(held))
@@ -283,8 +313,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& address) {
         code |= curl_easy_setopt(handle, CURLOPT_HEADER, 1L);
         code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
         code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-        code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        code |= SetSilenceLimit(handle);
+        code |= SetProbeLimits(handle);
         if (code == 0) {
             curl_easy_perform(handle);
             ContentLength(handle, length);

@@ -25,16 +25,17 @@ public:
     static constexpr int kSizeRefused = -998;
     // CURLE_PARTIAL_FILE: the body ended before its announced length.
     static constexpr int kCutOff = 18;
-    static constexpr long kConnectTimeoutSeconds = 60;
     // libcurl's own later default: a redirect loop ends instead of spinning.
     static constexpr long kMaxRedirects = 30;
     // libcurl's receive buffer for the transfer (its largest size in
     // older versions; the default is 16 KiB).
     static constexpr long kReceiveBufferBytes = 512 * 1024;
-    // A request that receives nothing for this long (a server that accepted
-    // and went silent) fails with CURLE_OPERATION_TIMEDOUT instead of
-    // waiting forever; a transfer is then retried by its owner.
-    static constexpr long kSilenceSeconds = 60;
+    // CURLE_RANGE_ERROR: the server answered a resume with the whole file.
+    static constexpr int kRangeRefused = 33;
+    // The connection and silence limits of every request are
+    // download::Limits(): a request that receives nothing for that long (a
+    // server that accepted and went silent) fails with
+    // CURLE_OPERATION_TIMEDOUT instead of waiting forever.
 
     CurlClient(std::wstring url, std::wstring savePath, void* owner, OwnerProgress progress);
     // Makes a transfer running on another thread abort at its next progress
@@ -53,7 +54,13 @@ public:
     // Downloads (or resumes) on the calling thread: 0 when complete, a
     // libcurl code when the transfer failed, the OR of failed option codes,
     // or kPartFileFailed / kNoHandle / kSizeRefused. The real URL and size
-    // learned by one call are reused by the next.
+    // learned by one call are reused by the next. A ".part" that already
+    // holds the whole size is not asked for again; one that holds more, or
+    // that the server refused to resume (kRangeRefused), is started over
+    // from its first byte by the next call. When the finished ".part"
+    // cannot replace the target (held open, say), the result is still 0,
+    // the ".part" stays, and Digest() is empty: the target is not the file
+    // that was received.
     int Start();
 
     // The transfer-information callback: 1 aborts the transfer.
@@ -75,9 +82,9 @@ public:
     double FileLength() const { return m_FileLength; }
     int64_t ResumeFrom() const { return m_ResumeFrom; }
     const std::string& RealUrl() const { return m_RealUrl; }
-    // The MD5 of the file the last successful Start completed, hashed as
-    // its bytes were written (a resumed ".part" from its start); empty when
-    // that was not possible.
+    // The MD5 of the target after the last successful Start, hashed as its
+    // bytes were written (a resumed ".part" from its start); empty when that
+    // was not possible or the target is not the file that was received.
     const std::string& Digest() const { return m_Digest; }
 
 private:

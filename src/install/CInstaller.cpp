@@ -5,7 +5,6 @@
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
 #include "install/ReportReader.h"
-#include "platform/Thread.h"
 #include "utils/Log.h"
 #include "utils/Text.h"
 
@@ -70,30 +69,16 @@ void CInstaller::Run() {
     bool reported = false;
     {
         const install::ErrorDrain drain(*m_Process);
-        reported = ReadReports();
-        install::DiscardOutput(*m_Process);
+        reported = install::ReadUntilResult(*m_Process, m_CodePage,
+                                            [this](const std::wstring& line) { return Parse(line); }, kPollMs);
+        // Later output is not parsed, but read, so that a child that goes
+        // on writing is not blocked on a full pipe.
+        install::DiscardStream(*m_Process, Utils::ChildStream::kOutput);
         m_Process->WaitForExit(-1);
     }
     m_Process->Close();
     m_Process.reset();
     if (!reported) Report(InstallCode::kSucceeded, 1.0);
-}
-
-bool CInstaller::ReadReports() {
-    install::ReportReader reader(*m_Process, m_CodePage, [this](const std::wstring& line) { return Parse(line); });
-    bool exited = false;
-    for (;;) {
-        int result = ParseResult::kNone;
-        const bool more = reader.ReadOnce(result);
-        if (result != ParseResult::kNone) return true;
-        if (!more) return false;
-        // Between reads the child's state is looked at every 100 ms; once it
-        // has ended, what it left in the pipe is read without pauses.
-        if (!exited) {
-            exited = m_Process->GetExitCode() != platform::kStillActive;
-            if (!exited) platform::SleepMilliseconds(kPollMs);
-        }
-    }
 }
 
 int CInstaller::Parse(const std::wstring& text) {

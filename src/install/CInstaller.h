@@ -8,7 +8,8 @@
 // install/InstallCodes.h). After a final result the output is still read
 // and thrown away until the child ends, and the error output is read and
 // thrown away all along, so a child that goes on writing is never blocked
-// on a full pipe.
+// on a full pipe. Once the child has ended, a program it started that
+// inherited its output does not hold the runner (ChildStreamReader).
 #include "download/StatusCallback.h"
 #include "utils/Process.h"
 #include "utils/Thread.h"
@@ -65,9 +66,6 @@ public:
 private:
     void ScanVersion(std::wstring_view value);
     void Report(int32_t code, double value, const std::wstring& text = L"") const;
-    // Reads and parses the child's output until a final result (true) or
-    // the end of the output (false).
-    bool ReadReports();
 
     StatusCallback m_Callback;
     const std::wstring m_Command;

@@ -1,19 +1,14 @@
 #include "install/ErrorDrain.h"
 
-#include "install/ReportLines.h"
+#include "install/ChildStreamReader.h"
 
 #include <system_error>
 
 namespace install {
 
-ErrorDrain::ErrorDrain(Utils::Process& process) {
+ErrorDrain::ErrorDrain(Utils::ChildStreams& child) {
     try {
-        m_Thread = std::thread([&process] {
-            char buffer[kReadChunkBytes];
-            size_t got = 0;
-            while (process.ReadError(buffer, sizeof buffer, got)) {
-            }
-        });
+        m_Thread = std::thread([&child] { DiscardStream(child, Utils::ChildStream::kError); });
     } catch (const std::system_error&) {
         // Without a thread the error output is left unread, as it always
         // was; only a child that fills it can then block.

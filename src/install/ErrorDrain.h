@@ -11,9 +11,10 @@ namespace install {
 
 class ErrorDrain {
 public:
-    // Starts reading process's error output; process must outlive this.
-    explicit ErrorDrain(Utils::Process& process);
-    // Waits until the child has closed its error output (it has ended).
+    // Starts reading child's error output; child must outlive this.
+    explicit ErrorDrain(Utils::ChildStreams& child);
+    // Waits until the error output is over: closed, or left behind by a
+    // child that has exited (ChildStreamReader).
     ~ErrorDrain();
     ErrorDrain(const ErrorDrain&) = delete;
     ErrorDrain& operator=(const ErrorDrain&) = delete;

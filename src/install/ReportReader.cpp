@@ -1,20 +1,21 @@
 #include "install/ReportReader.h"
 
+#include "platform/Thread.h"
+
 namespace install {
 
-ReportReader::ReportReader(Utils::Process& process, const uint32_t& codePage,
-                           std::function<int(const std::wstring&)> parse)
-    : m_Process(process), m_CodePage(codePage), m_Parse(std::move(parse)) {}
+ReportReader::ReportReader(Utils::ChildStreams& child, const uint32_t& codePage, LineParser parse)
+    : m_Reader(child, Utils::ChildStream::kOutput), m_CodePage(codePage), m_Parse(std::move(parse)) {}
 
 bool ReportReader::ReadOnce(int& result) {
     char buffer[kReadChunkBytes];
     size_t got = 0;
     m_Lines.clear();
-    const bool more = m_Process.ReadOutput(buffer, sizeof buffer, got);
+    const bool more = m_Reader.Read(buffer, sizeof buffer, got);
     if (more) {
         m_Assembler.Append(buffer, got, m_Lines);
     } else {
-        // Every writer has closed the output: what is left is the last line.
+        // The output is over: what is left is the last line.
         std::string last;
         if (m_Assembler.TakeUnterminated(last)) m_Lines.push_back(std::move(last));
     }
@@ -22,11 +23,28 @@ bool ReportReader::ReadOnce(int& result) {
     return more;
 }
 
-void DiscardOutput(Utils::Process& process) {
-    char buffer[kReadChunkBytes];
-    size_t got = 0;
-    while (process.ReadOutput(buffer, sizeof buffer, got)) {
+bool ReadUntilResult(Utils::ChildStreams& child, const uint32_t& codePage, const LineParser& parse,
+                     uint32_t pollMs) {
+    ReportReader reader(child, codePage, parse);
+    for (;;) {
+        int result = 0;
+        const bool more = reader.ReadOnce(result);
+        if (result != 0) return true;
+        if (!more) return false;
+        // Once the child has ended, what it left is read without pauses.
+        if (!child.HasExited()) platform::SleepMilliseconds(pollMs);
     }
+}
+
+bool ReadAllReports(Utils::ChildStreams& child, const uint32_t& codePage, const LineParser& parse) {
+    ReportReader reader(child, codePage, parse);
+    bool reported = false;
+    for (bool more = true; more;) {
+        int result = 0;
+        more = reader.ReadOnce(result);
+        if (result != 0) reported = true;
+    }
+    return reported;
 }
 
 }  // namespace install

@@ -66,26 +66,13 @@ void UnInstaller::Run() {
     bool unreported = true;
     {
         const install::ErrorDrain drain(*m_Process);
-        unreported = !ReadReports();
+        unreported = !install::ReadAllReports(*m_Process, m_CodePage,
+                                              [this](const std::wstring& line) { return Parse(line); });
         m_Process->WaitForExit(-1);
     }
     m_Process->Close();
     m_Process.reset();
     if (unreported) Report(UninstallCode::kSucceeded, 1.0);
-}
-
-bool UnInstaller::ReadReports() {
-    // Reading goes on after a result line and ends only when every writer
-    // has closed the output, which includes what the uninstaller wrote
-    // just before it exited.
-    install::ReportReader reader(*m_Process, m_CodePage, [this](const std::wstring& line) { return Parse(line); });
-    bool reported = false;
-    for (bool more = true; more;) {
-        int result = ParseResult::kNone;
-        more = reader.ReadOnce(result);
-        if (result != ParseResult::kNone) reported = true;
-    }
-    return reported;
 }
 
 int UnInstaller::Parse(const std::wstring& text) {

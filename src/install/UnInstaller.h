@@ -7,8 +7,10 @@
 // cannot be started; otherwise 5002 (0.0), 5002 for each Progress= line,
 // and 5003 or 5005 from result lines, or 5003 (1.0) when the uninstaller
 // ended without one (see install/InstallCodes.h). The output is read until
-// the uninstaller has closed it, so a result line written just before it
-// exits is not lost; the error output is read and thrown away.
+// the uninstaller has closed it, or has exited and what it left is read, so
+// a result line written just before it exits is not lost, while a program
+// it started that inherited its output does not hold the runner; the error
+// output is read and thrown away.
 #include "download/StatusCallback.h"
 #include "utils/Process.h"
 #include "utils/Thread.h"
@@ -46,9 +48,6 @@ public:
     uint32_t CodePage() const { return m_CodePage; }
 
 private:
-    // Reads and parses the output until the uninstaller has closed it; true
-    // when a result line was among it.
-    bool ReadReports();
     void Report(int32_t code, double value, const std::wstring& text = L"") const;
 
     StatusCallback m_Callback;

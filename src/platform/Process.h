@@ -37,6 +37,11 @@ struct StandardStreams {
     FileHandle::Type error;
 };
 
+// This process's own standard input, output and error (GetStdHandle; 0, 1
+// and 2 on POSIX), to hand to a child that is to share them. Borrowed, not
+// owned.
+StandardStreams OwnStandardStreams();
+
 // Starts a hidden child with the given standard streams.
 // Windows: CreateProcessW with no application name, the (writable)
 // commandLine buffer, handle inheritance on, the parent's environment and

@@ -71,14 +71,27 @@ extern const bool kUrlDownloadPollsSink;
 // it and without an end.
 extern const bool kUrlDownloadEndsRedirectLoops;
 
+// What a download learnt of the resource besides its bytes.
+struct UrlDownloadFacts {
+    std::wstring finalAddress;   // after the redirects; the address itself when none was seen
+    int64_t announcedLength = -1;  // the answer's Content-Length; -1 when none was announced
+};
+
 // Downloads address into the file at path on the calling thread and
-// returns the HRESULT: hresult::kOk when the whole body is in the file.
-// Redirects are followed. A failure leaves no partial file at path.
-// Windows: the thread must have initialised COM (ComApartment).
+// returns the HRESULT: hresult::kOk when the service reports the body done.
+// Redirects are followed. A failure leaves no partial file at path. A
+// connection or an answer that stays silent for silenceSeconds fails. facts
+// is filled as far as it was learnt, on success and failure.
+// The service may still report success for a body that the server cut short
+// (even before any byte): the caller compares the file with the announced
+// length.
+// Windows: the thread must have initialised COM (ComApartment); a binding
+// silent for silenceSeconds is aborted from a watchdog thread.
 // POSIX: http, https and file addresses, blanks and bytes outside ASCII
 // percent-encoded on the way out as urlmon does; at most 30 redirects; a
-// connection attempt ends after 60 s and a transfer that moves less than
-// 1 byte/s for 30 s is cut; an HTTP status of 400 or more is a failure.
-int32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path, BindStatusSink& sink);
+// connection attempt ends after 60 s; an HTTP status of 400 or more is a
+// failure.
+int32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path, BindStatusSink& sink,
+                          long silenceSeconds, UrlDownloadFacts& facts);
 
 }  // namespace platform

@@ -72,12 +72,19 @@ void Process::Close() {
 }
 
 bool Process::ReadOutput(void* buffer, size_t size, size_t& read) {
-    return platform::ReadSome(m_OutputPipe.m_Read, buffer, size, read);
+    return Read(ChildStream::kOutput, buffer, size, read, -1) == platform::ReadStatus::kData;
 }
 
 bool Process::ReadError(void* buffer, size_t size, size_t& read) {
-    return platform::ReadSome(m_ErrorPipe.m_Read, buffer, size, read);
+    return Read(ChildStream::kError, buffer, size, read, -1) == platform::ReadStatus::kData;
 }
+
+platform::ReadStatus Process::Read(ChildStream stream, void* buffer, size_t size, size_t& read, int timeoutMs) {
+    const Pipe& pipe = stream == ChildStream::kOutput ? m_OutputPipe : m_ErrorPipe;
+    return platform::ReadSome(pipe.m_Read, buffer, size, read, timeoutMs);
+}
+
+bool Process::HasExited() const { return GetExitCode() != platform::kStillActive; }
 
 uint32_t Process::GetExitCode() const {
     uint32_t code = 0;

@@ -21,6 +21,23 @@
 
 namespace Utils {
 
+// One of a child's two output streams.
+enum class ChildStream { kOutput, kError };
+
+// What a reader of a child's output sees of it: the two streams and
+// whether the child still runs. Process is the real one; tests hand the
+// readers scripted ones. Read may be called for the two streams from two
+// threads at once, and HasExited from either.
+class ChildStreams {
+public:
+    virtual ~ChildStreams() = default;
+    // platform::ReadSome on that stream (a 0-byte kData is not the end).
+    virtual platform::ReadStatus Read(ChildStream stream, void* buffer, size_t size, size_t& read,
+                                      int timeoutMs) = 0;
+    // True once the child has ended.
+    virtual bool HasExited() const = 0;
+};
+
 class Pipe {
 public:
     // CreatePipe with inheritable ends. Throws Utils::Exception (empty text)
@@ -33,7 +50,7 @@ public:
     platform::FileHandle m_Read;
 };
 
-class Process {
+class Process : public ChildStreams {
 public:
     // The command line buffer: at most 1023 characters and the terminator.
     static constexpr size_t kCommandLineCapacity = 1024;
@@ -56,10 +73,14 @@ public:
     void Close();
 
     // Reads what the child wrote to its standard output, blocking until some
-    // arrives; false once every writer has closed it.
+    // arrives (possibly 0 bytes: a write of nothing); false once every
+    // writer has closed it.
     bool ReadOutput(void* buffer, size_t size, size_t& read);
-    // The same for standard error (only tests read it).
+    // The same for standard error.
     bool ReadError(void* buffer, size_t size, size_t& read);
+
+    platform::ReadStatus Read(ChildStream stream, void* buffer, size_t size, size_t& read, int timeoutMs) override;
+    bool HasExited() const override;
 
     // The exit code, platform::kStillActive (259) while the child runs.
     uint32_t GetExitCode() const;

@@ -4,7 +4,9 @@
 #include "download/CCurlDownloader.h"
 
 #include "support/StatusLog.h"
+#include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/InputFile.h"
 #include "platform/Thread.h"
 #include "support/ChildRole.h"
 #include "support/ChildTrace.h"
@@ -17,7 +19,11 @@
 #include <curl/curl.h>
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <regex>
 
@@ -140,6 +146,107 @@ TEST_F(CurlDownloader, RetriesWithinTheBudgetAndReportsTheLastFailure) {
         EXPECT_THAT(GetRanges(server), ElementsAreArray(item.ranges));
         EXPECT_FALSE(platform::PathExists(Target()));
     }
+}
+
+// A download into a target that cannot be replaced, answering 1005 with
+// Start as the orchestrator does: its milestones as "code value text".
+std::vector<std::string> DownloadOverUnreplaceableTarget(const std::wstring& url, const std::wstring& target) {
+    StatusLog log;
+    std::unique_ptr<CCurlDownloader> downloader = std::make_unique<CCurlDownloader>(log.Callback(), url, target);
+    log.AnswerRetryWith([&downloader] { downloader->Start(); });
+    downloader->Start();
+    if (!log.WaitForFinal(std::chrono::seconds(60))) return {"no final code"};
+    downloader.reset();
+    std::vector<std::string> milestones;
+    for (const Status& status : log.Milestones())
+        milestones.push_back(fmt::format("{} {} {}", status.code, status.value, Utils::WideToUtf8(status.text)));
+    return milestones;
+}
+
+constexpr const wchar_t* kUrlVariable = L"NOTAVION_TEST_URL";
+constexpr const wchar_t* kTargetVariable = L"NOTAVION_TEST_TARGET";
+
+// The download above as a child program, run by an unprivileged user when
+// the test's own process may replace any file.
+CHILD_ROLE("curl-downloader-unreplaceable-target") {
+    curl_global_init(CURL_GLOBAL_ALL);
+    for (const std::string& line : DownloadOverUnreplaceableTarget(platform::ReadEnvironmentVariable(kUrlVariable),
+                                                                   platform::ReadEnvironmentVariable(kTargetVariable)))
+        std::printf("%s\n", line.c_str());
+    curl_global_cleanup();
+    return 0;
+}
+
+// Whether this process can rename target away (and back).
+bool CanReplace(const std::wstring& target) {
+    const std::wstring moved = target + L".moved";
+    if (!platform::ReplaceFileWith(target, moved)) return false;
+    platform::ReplaceFileWith(moved, target);
+    return true;
+}
+
+// A target that cannot be replaced (a program holds it open, as a virus
+// scanner holds a file it scans; natively, a folder that cannot be written)
+// keeps the file it holds, here one rejected earlier: the digest is then the
+// target's, never the ".part"'s that could not take its place, so the
+// rejected file is not reported as the package.
+TEST_F(CurlDownloader, ATargetThatCannotBeReplacedIsCheckedItself) {
+    PackageServer server;
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, kPackageSize);
+    const std::string rejected(kPackageSize, 'r');
+    testsupport::WriteTestFile(Target(), rejected);
+    testsupport::WriteTestFile(Target() + L".part", "");
+    // Natively: anybody may write the ".part" (0666), nobody add or rename a
+    // file in the folder (0555); the target is held open as well, which is
+    // what stops a replacement on Windows.
+    namespace fs = std::filesystem;
+    using fs::perms;
+    const perms readAll = perms::owner_read | perms::group_read | perms::others_read;
+    fs::permissions(fs::path(Target() + L".part"), readAll | perms::owner_write | perms::group_write | perms::others_write);
+    const perms folderPerms = fs::status(fs::path(m_Folder.Path())).permissions();
+    fs::permissions(fs::path(m_Folder.Path()), readAll | perms::owner_exec | perms::group_exec | perms::others_exec);
+    platform::InputFile holder;
+    ASSERT_TRUE(holder.Open(Target()));
+
+    std::vector<std::string> milestones;
+    const std::wstring url = Utils::Utf8ToWide(server.ProductUrl());
+    if (!CanReplace(Target())) {
+        milestones = DownloadOverUnreplaceableTarget(url, Target());
+    } else {
+        // A process that may replace any file (root): the download runs as
+        // an unprivileged user.
+        platform::WriteEnvironmentVariable(kUrlVariable, url);
+        platform::WriteEnvironmentVariable(kTargetVariable, Target());
+        const auto child = testsupport::StartChild(
+            "curl-downloader-unreplaceable-target",
+            L"setpriv --reuid=65534 --regid=65534 --clear-groups -- " + testsupport::SelfCommandLine());
+        const std::string output = testsupport::ReadAllOutput(*child);
+        child->WaitForExit(-1);
+        EXPECT_EQ(child->GetExitCode(), 0u) << output << testsupport::ReadAllError(*child);
+        for (const auto line : Utils::SplitLines(output))
+            if (!line.empty()) milestones.emplace_back(line);
+    }
+    holder.Close();
+    fs::permissions(fs::path(m_Folder.Path()), folderPerms);
+    EXPECT_THAT(milestones, ElementsAre("1001 1 ", "1006 0 curl文件md5校验失败", "1005 0 LibCurl", "1001 1 ",
+                                        "1006 0 curl文件md5校验失败", "1004 0 LibCurl"));
+    EXPECT_TRUE(TargetBytes() == rejected);
+}
+
+// A server that does not honour byte ranges answers a resume with the whole
+// file: the next try starts over from the first byte, within the budget.
+TEST_F(CurlDownloader, AServerIgnoringRangesIsDownloadedFromTheStartAgain) {
+    PackageServer server(L"--fault package=ignore-range --fault GET,package=cut:300000:1");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, kPackageSize);
+    StatusLog log;
+    CCurlDownloader downloader(log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
+    downloader.Start();
+    ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
+    ExpectReports(log, {{1001, 1.0, L""}, {1003, 0.0, L"LibCurl"}});
+    EXPECT_THAT(GetRanges(server), ElementsAre("", "bytes=300000-", ""));
+    EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
 }
 
 // The trace of a download whose server goes away after its first bytes:

@@ -227,6 +227,22 @@ TEST_F(MTCurlDownloader, ReportsProbeAndPartFileFailures) {
     }
     EXPECT_TRUE(GetRanges(fine).empty());
     EXPECT_TRUE(GetRanges(huge).empty());
+    // A refusing answer is final: the probe was not tried again.
+    EXPECT_EQ(HeadCount(refusing), 1u);
+}
+
+// A probe whose connection is cut on the way is tried again within the
+// budget, as the single stream tries again.
+TEST_F(MTCurlDownloader, AProbeCutOnTheWayIsTriedAgain) {
+    PackageServer server(L"--fault HEAD=drop:1");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, 1000);
+    Download(server);
+    ExpectReports(m_Log, {{1001, 1.0, L""}, {1003, 0.0, L"LibCurl"}});
+    EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
+    const std::vector<PackageRequest> requests = server.RequestLog();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().status, 0);  // the dropped one
 }
 
 // Part 0 fails all its tries (six refusals, then a body cut after 5,000,000

@@ -29,6 +29,8 @@ namespace hresult = platform::hresult;
 constexpr auto kWaitLimit = 20s;
 constexpr const wchar_t* kServiceText = L"URLDownloadToFile";
 constexpr const char* kPackage = "Notavion_full.exe";
+// The system download's silence limit in these tests.
+constexpr long kSilenceSeconds = 30;
 
 struct Report {
     int32_t code;
@@ -249,6 +251,53 @@ INSTANTIATE_TEST_SUITE_P(Addresses, CWinDownloaderFails,
                                          FailingCase{"ClosedPort", nullptr}),
                          [](const testing::TestParamInfo<FailingCase>& info) { return std::string(info.param.label); });
 
+// What the service reports done is checked as the libcurl downloaders check
+// their files: against the digest that names the package's folder after the
+// redirect (a mismatch is final, and the file is not left to be run), and a
+// file that is empty or shorter than announced is a failed try.
+TEST_F(CWinDownloaderTest, ChecksTheFileTheServiceReportsDone) {
+    using Milestones = std::vector<std::pair<int32_t, std::wstring>>;
+    const Milestones mismatch = {{1001, L""}, {1006, L"URLDownloadToFile文件md5校验失败"}, {1004, kServiceText}};
+    const Milestones given = {{1001, L""}, {1004, kServiceText}};
+    const struct {
+        const char* label;
+        const wchar_t* options;
+        Milestones reports;
+        size_t tries;
+    } cases[] = {
+        {"Matching", L"", {{1001, L""}, {1003, kServiceText}}, 1},
+        {"WrongDigest", L"--fault product=wrong-digest", mismatch, 1},
+        {"UpperCaseDigest", L"--fault product=upper-digest", mismatch, 1},
+        {"NoDigest", L"--fault product=no-digest",
+         {{1001, L""}, {1006, L"URLDownloadToFile获取url-md5失败"}, {1003, kServiceText}}, 1},
+        {"EmptyBody", L"--fault GET=no-length --fault GET=cut:0", given, 3},
+        {"HeadersCut", L"--fault package=cut-headers", given, 3},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        testsupport::PackageServer server(item.options);
+        ASSERT_TRUE(server.Started());
+        server.AddGeneratedFile(kPackage, 300000);
+        ReportLog log;
+        {
+            CWinDownloader downloader(log.Receiver(), Utils::Utf8ToWide(server.ProductUrl()), m_Target);
+            downloader.Start();
+            ASSERT_TRUE(log.WaitForFinals(1));
+        }
+        Milestones reports;
+        for (const Report& report : log.Reports())
+            if (report.code != DownloadCode::kProgress) reports.emplace_back(report.code, report.text);
+        EXPECT_EQ(reports, item.reports);
+        const bool complete = item.reports.back().first == DownloadCode::kComplete;
+        EXPECT_EQ(platform::PathExists(m_Target), complete);
+        if (complete) {
+            EXPECT_TRUE(Downloaded() == server.FileBytes(kPackage));
+        }
+        EXPECT_EQ(CountGets(server.RequestLog(), "/software/465"), item.tries);
+        platform::DeleteOneFile(m_Target);
+    }
+}
+
 TEST_F(CWinDownloaderTest, EmptyTargetPathIsReportedAtOnce) {
     testsupport::PackageServer server;
     ASSERT_TRUE(server.Started());
@@ -408,7 +457,8 @@ TEST_P(SystemDownloadFails, WithAnInternetErrorAndNoFile) {
     const std::wstring url = Utils::Utf8ToWide(server->ProductUrl());
     if (!GetParam().options) server.reset();
     RecordingSink sink;
-    const int32_t result = platform::DownloadUrlToFile(url, target, sink);
+    platform::UrlDownloadFacts facts;
+    const int32_t result = platform::DownloadUrlToFile(url, target, sink, kSilenceSeconds, facts);
     EXPECT_TRUE(IsInternetError(result)) << std::hex << static_cast<uint32_t>(result);
     EXPECT_FALSE(platform::PathExists(target));
 }
@@ -438,14 +488,17 @@ TEST(SystemDownload, SinkAbortEndsTheTransfer) {
     RecordingSink sink;
     sink.abortWithData = true;
     const auto before = Clock::now();
-    EXPECT_EQ(platform::DownloadUrlToFile(Utils::Utf8ToWide(server.ProductUrl()), target, sink), hresult::kAbort);
+    platform::UrlDownloadFacts facts;
+    EXPECT_EQ(platform::DownloadUrlToFile(Utils::Utf8ToWide(server.ProductUrl()), target, sink, kSilenceSeconds, facts),
+              hresult::kAbort);
     EXPECT_LT(Clock::now() - before, 5s);
     EXPECT_TRUE(sink.started);
     EXPECT_FALSE(platform::PathExists(target));
 }
 
-// A file already at the target is replaced by the whole body, and the last
-// progress says all of it.
+// A file already at the target is replaced by the whole body, the last
+// progress says all of it, and the address after the redirect and the
+// announced length are learnt.
 TEST(SystemDownload, ReplacesAnExistingFileAndEndsAtTheWhole) {
     testsupport::TempFolder folder;
     const std::wstring target = folder / L"target.bin";
@@ -454,11 +507,15 @@ TEST(SystemDownload, ReplacesAnExistingFileAndEndsAtTheWhole) {
     ASSERT_TRUE(server.Started());
     server.AddGeneratedFile(kPackage, 123457);
     RecordingSink sink;
-    EXPECT_EQ(platform::DownloadUrlToFile(Utils::Utf8ToWide(server.ProductUrl()), target, sink), hresult::kOk);
+    platform::UrlDownloadFacts facts;
+    EXPECT_EQ(platform::DownloadUrlToFile(Utils::Utf8ToWide(server.ProductUrl()), target, sink, kSilenceSeconds, facts),
+              hresult::kOk);
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(target, bytes));
     EXPECT_TRUE(bytes == server.FileBytes(kPackage));
     EXPECT_EQ(sink.lastFraction, 1.0);
+    EXPECT_EQ(Utils::WideToUtf8(facts.finalAddress), server.PackageUrl(kPackage));
+    EXPECT_EQ(facts.announcedLength, 123457);
 }
 
 }  // namespace

@@ -209,6 +209,30 @@ TEST_F(PackageRunner, MuchErrorOutputDoesNotBlockThePackage) {
     EXPECT_THAT(Run("flood-stderr 4000000\nline State=Success"), ElementsAre("2001 0", "2002 0", "2003 0"));
 }
 
+// A program that the package starts with its output and error (the
+// product it launches at its end, say) does not hold the run once the
+// package has exited: the runner's worker ends while that program runs.
+TEST_F(PackageRunner, AProgramThePackageStartedDoesNotHoldTheRun) {
+    const struct {
+        const char* end;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"line State=Success", {"2001 0", "2002 0", "2003 0"}},
+        {"line Progress=0.5", {"2001 0", "2002 0", "2002 0.5", "2003 1"}},  // ended without a result
+    };
+    for (const auto& item : cases) {
+        testsupport::HeldProgram held;
+        ScenarioFile file(testsupport::kPackageScenarioVariable, held.SpawnLine() + "\n" + item.end);
+        StatusLog log;
+        auto installer = std::make_unique<CInstaller>(
+            log.Callback(), Quoted(testsupport::CompanionProgram(L"sample-package-program")), L"");
+        installer->Start();
+        // Destruction waits for the worker.
+        EXPECT_TRUE(held.EndsBeforeRelease([&] { installer.reset(); }, std::chrono::seconds(30))) << item.end;
+        EXPECT_THAT(Reports(log), ElementsAreArray(item.reports)) << item.end;
+    }
+}
+
 TEST_F(PackageRunner, AnEncodingStaysForLaterRunsOfTheSameRunner) {
     ScenarioFile file(testsupport::kPackageScenarioVariable, "line Encode=936");
     StatusLog log;

@@ -168,4 +168,17 @@ TEST_F(UninstallerRunner, AFailureStillWaitsForTheUninstallerToEnd) {
     EXPECT_THAT(Reports(log), ElementsAre("5002 0", "5005 0 安装包卸载失败"));
 }
 
+// A program that the uninstaller starts with its output and error does not
+// hold the run once the uninstaller has exited.
+TEST_F(UninstallerRunner, AProgramTheUninstallerStartedDoesNotHoldTheRun) {
+    const std::wstring copy = CopyUninstaller(m_Folder.Path());
+    testsupport::HeldProgram held;
+    ScenarioFile file(testsupport::kUninstallerScenarioVariable, held.SpawnLine() + "\nline State=Success");
+    StatusLog log;
+    auto uninstaller = std::make_unique<UnInstaller>(log.Callback(), copy, L"C:\\Apps\\Notavion");
+    uninstaller->Start();
+    EXPECT_TRUE(held.EndsBeforeRelease([&] { uninstaller.reset(); }, std::chrono::seconds(30)));
+    EXPECT_THAT(Reports(log), ElementsAre("5002 0", "5003 0"));
+}
+
 }  // namespace

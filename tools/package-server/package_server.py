@@ -50,6 +50,12 @@ when K is left out). Modes:
                        named after a digest (every file is served there)
   redirect-loop        the product redirects to /loop?back=<its path>, which
                        redirects back: A -> B -> A ... without an end
+  silent[:K]           no answer at all: the connection stays open and
+                       silent until the client closes it or --stall-seconds
+                       pass (a server that accepted and hung)
+  drop[:K]             the connection closes without an answer
+  cut-headers[:K]      the status line and part of a header, then the
+                       connection closes
 Examples: --fault HEAD=status:404 (only header requests fail),
 --fault package=cut:1000:1 (the first body request of the file is cut),
 --fault product=wrong-digest.
@@ -146,6 +152,9 @@ MODES = {
     "upper-digest": ((), 0),
     "no-digest": ((), 0),
     "redirect-loop": ((), 0),
+    "silent": (("times",), 0),
+    "drop": (("times",), 0),
+    "cut-headers": (("times",), 0),
 }
 # Modes that shape a file's answer; the redirect ones shape the product's.
 FILE_MODES = {"no-length", "chunked", "announce", "cut", "stall", "ignore-range", "gzip", "rate"}
@@ -361,6 +370,17 @@ class Handler(BaseHTTPRequestHandler):
         else:
             kind = "other"
         faults = RequestFaults(site, method, kind, path, self.headers.get("Range"))
+        if faults.take("silent"):
+            self.stall(site)
+            self.close_connection = True
+            return
+        if faults.take("drop"):
+            self.close_connection = True
+            return
+        if faults.take("cut-headers"):
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Le")
+            self.close_connection = True
+            return
         status = faults.take("status")
         if status:
             self.send_text(method, entry, status.arguments["code"], "fault: status")

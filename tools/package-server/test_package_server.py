@@ -274,6 +274,32 @@ class Faults(ServerTest):
         self.assertEqual(len(entries), 1)
         self.assertEqual((entries[0]["status"], entries[0]["bytes"]), (200, 100))
 
+    def test_silent_drop_and_cut_headers_answer_nothing_whole(self):
+        port = self.start("--fault", "HEAD=silent:1", "--fault", "GET=drop:1", "--fault", "GET=cut-headers:1",
+                          "--stall-seconds", "1")
+        connection = socket.create_connection(("127.0.0.1", port), timeout=WAIT_SECONDS)
+        connection.sendall(("HEAD %s HTTP/1.1\r\nHost: x\r\n\r\n" % PRODUCT).encode())
+        connection.settimeout(0.5)
+        with self.assertRaises(socket.timeout):
+            connection.recv(1)  # accepted, and silent
+        connection.settimeout(WAIT_SECONDS)
+        self.assertEqual(connection.recv(1), b"")  # the cap closed it
+        connection.close()
+        for expected in (b"", b"HTTP/1.1 200 OK\r\nContent-Le"):
+            connection = socket.create_connection(("127.0.0.1", port), timeout=WAIT_SECONDS)
+            connection.sendall(("GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % self.package_path()).encode())
+            received = b""
+            while True:
+                block = connection.recv(65536)
+                if not block:
+                    break
+                received += block
+            connection.close()
+            self.assertEqual(received, expected)
+        # Each acted once: the next requests are answered.
+        self.assertEqual(fetch(port, "HEAD", PRODUCT).status, 302)
+        self.assertEqual(fetch(port, "GET", self.package_path()).body, self.data)
+
     def test_ignore_range_and_gzip_send_the_whole_file_with_200(self):
         port = self.start("--fault", "ignore-range")
         reply = fetch(port, "GET", self.package_path(), {"Range": "bytes=5000-"})

@@ -3,7 +3,9 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Pipe.h"
+#include "platform/Process.h"
 #include "platform/Thread.h"
+#include "utils/CommandLineSplit.h"
 #include "utils/Text.h"
 
 #include <charconv>
@@ -143,6 +145,15 @@ Outcome RunCommand(const std::string& command, const std::string& argument, Repo
     } else if (command == "sleep") {
         if (!ParseNumber(argument, number) || number < 0 || number > UINT32_MAX) return Outcome::kBad;
         platform::SleepMilliseconds(static_cast<uint32_t>(number));
+    } else if (command == "spawn") {
+        // The program inherits this one's output and error pipes, as a
+        // product that a package starts at its end does.
+        std::wstring commandLine = Utils::Utf8ToWide(argument);
+        platform::ProcessInformation started;
+        uint32_t error = 0;
+        if (!platform::SpawnProcess(commandLine, Utils::SplitCommandLine(commandLine), platform::OwnStandardStreams(),
+                                    started, error))
+            return Outcome::kBad;
     } else if (command == "exit") {
         if (!ParseNumber(argument, number)) return Outcome::kBad;
         exitCode = static_cast<int>(number);

@@ -17,6 +17,9 @@
 //   flood-stderr <bytes>             the same on standard error
 //   sleep <ms>
 //   exit <code>                      ends the program at once with that code
+//   spawn <command line>             starts that program sharing this one's
+//                                    standard streams, and goes on without
+//                                    waiting for it
 //   <program command> [argument]     what the program itself offers
 //                                    (install, uninstall, options, ...)
 //

@@ -1,9 +1,11 @@
 #include "platform/Pipe.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace platform {
 
@@ -20,15 +22,28 @@ bool CreatePipe(FileHandle& readEnd, FileHandle& writeEnd) {
 
 bool SetInheritable(const FileHandle& handle, bool) { return handle.IsValid(); }
 
-bool ReadSome(const FileHandle& handle, void* buffer, size_t size, size_t& read) {
+ReadStatus ReadSome(const FileHandle& handle, void* buffer, size_t size, size_t& read, int timeoutMs) {
     read = 0;
-    if (!handle) return false;
-    while (true) {
+    if (!handle) return ReadStatus::kEnd;
+    if (timeoutMs >= 0) {
+        pollfd wanted{handle.Get(), POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const int ready = ::poll(&wanted, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+            if (ready > 0) break;  // data, or the end (POLLHUP), which the read tells apart
+            if (ready == 0) return ReadStatus::kTimedOut;
+            if (errno != EINTR) return ReadStatus::kEnd;
+        }
+    }
+    for (;;) {
         const ssize_t got = ::read(handle.Get(), buffer, size);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        // A pipe reads 0 bytes only once every writer has closed it.
+        if (got <= 0) return ReadStatus::kEnd;
         read = static_cast<size_t>(got);
-        return true;
+        return ReadStatus::kData;
     }
 }
 

@@ -11,13 +11,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 
 extern char** environ;
 
 namespace platform {
 
+// A process handle may be asked for the exit code from several threads at
+// once (a runner and its error drain), as GetExitCodeProcess may; the lock
+// keeps one reaping at a time.
 struct ChildTraits::Child {
     pid_t pid = 0;
+    std::mutex lock;  // guards the two below
     bool reaped = false;
     uint32_t exitCode = kStillActive;
 };
@@ -32,11 +37,19 @@ uint32_t ExitCodeOf(int status) {
 
 // Collects the child's status if it has ended; blocking waits until it has.
 void Reap(ChildTraits::Child& child, bool blocking) {
+    if (blocking) {
+        // Waits without collecting, outside the lock, so that another
+        // thread's look at the child is not held up meanwhile.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+    }
+    std::lock_guard<std::mutex> guard(child.lock);
     if (child.reaped) return;
     int status = 0;
     pid_t result;
     do {
-        result = ::waitpid(child.pid, &status, blocking ? 0 : WNOHANG);
+        result = ::waitpid(child.pid, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
     if (result == child.pid) {
         child.reaped = true;
@@ -55,6 +68,8 @@ void ChildTraits::Close(Child* child) noexcept {
     Reap(*child, false);
     delete child;
 }
+
+StandardStreams OwnStandardStreams() { return {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}; }
 
 bool SpawnProcess(std::wstring&, const std::vector<std::wstring>& arguments, const StandardStreams& streams,
                   ProcessInformation& info, uint32_t& errorCode) {
@@ -103,8 +118,10 @@ bool SpawnProcess(std::wstring&, const std::vector<std::wstring>& arguments, con
 
 bool GetExitCode(const ProcessHandle& process, uint32_t& exitCode) {
     if (!process) return false;
-    Reap(*process.Get(), false);
-    exitCode = process.Get()->exitCode;
+    ChildTraits::Child& child = *process.Get();
+    Reap(child, false);
+    std::lock_guard<std::mutex> guard(child.lock);
+    exitCode = child.exitCode;
     return true;
 }
 
@@ -118,7 +135,10 @@ bool WaitForExit(const ProcessHandle& process, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         Reap(child, false);
-        if (child.reaped) return true;
+        {
+            std::lock_guard<std::mutex> guard(child.lock);
+            if (child.reaped) return true;
+        }
         if (std::chrono::steady_clock::now() >= deadline) return false;
         SleepMilliseconds(2);
     }

@@ -25,7 +25,6 @@ namespace {
 constexpr long kMaxRedirects = 30;
 constexpr long kConnectTimeoutSeconds = 60;
 constexpr long kLowSpeedBytesPerSecond = 1;
-constexpr long kLowSpeedSeconds = 30;
 constexpr long kFirstFailingStatus = 400;
 constexpr uint32_t kBeginDownloadData = 4;  // BINDSTATUS_BEGINDOWNLOADDATA
 constexpr uint32_t kEndDownloadData = 6;    // BINDSTATUS_ENDDOWNLOADDATA
@@ -247,7 +246,9 @@ std::string RequestAddress(const std::wstring& address) {
 
 }  // namespace
 
-int32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path, BindStatusSink& sink) {
+int32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path, BindStatusSink& sink,
+                          long silenceSeconds, UrlDownloadFacts& facts) {
+    facts = UrlDownloadFacts{address, -1};
     InitialiseLibraryOnce();
     EasyHandle handle(curl_easy_init());
     if (!handle) return hresult::kOutOfMemory;
@@ -265,7 +266,7 @@ int32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path,
     options |= curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     options |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     options |= curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    options |= curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    options |= curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, silenceSeconds);
     // Worker threads: no signals for name lookups that time out.
     options |= curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     options |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
@@ -279,6 +280,12 @@ int32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path,
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* effective = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective)
+        facts.finalAddress = posix::FromUtf8(effective);
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced >= 0)
+        facts.announcedLength = static_cast<int64_t>(announced);
     int32_t result = FromCurl(code, status, target);
     if (result == hresult::kOk && !target.Finish()) result = target.Failure();
     if (result != hresult::kOk) {

@@ -25,15 +25,37 @@ bool SetInheritable(const FileHandle& handle, bool inheritable) {
     return ::SetHandleInformation(handle.Get(), HANDLE_FLAG_INHERIT, inheritable ? HANDLE_FLAG_INHERIT : 0) != FALSE;
 }
 
-bool ReadSome(const FileHandle& handle, void* buffer, size_t size, size_t& read) {
+namespace {
+// Anonymous pipes have no overlapped reads, so a wait with a limit looks
+// into the pipe this often.
+constexpr DWORD kPeekIntervalMs = 5;
+}  // namespace
+
+ReadStatus ReadSome(const FileHandle& handle, void* buffer, size_t size, size_t& read, int timeoutMs) {
     read = 0;
-    if (!handle) return false;
+    if (!handle) return ReadStatus::kEnd;
+    if (timeoutMs >= 0) {
+        const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+        for (;;) {
+            DWORD available = 0;
+            // Fails with ERROR_BROKEN_PIPE once the pipe is empty and every
+            // holder of the write end has closed it.
+            if (!::PeekNamedPipe(handle.Get(), nullptr, 0, nullptr, &available, nullptr)) return ReadStatus::kEnd;
+            if (available > 0) break;
+            const ULONGLONG now = ::GetTickCount64();
+            if (now >= deadline) return ReadStatus::kTimedOut;
+            const ULONGLONG left = deadline - now;
+            ::Sleep(left < kPeekIntervalMs ? static_cast<DWORD>(left) : kPeekIntervalMs);
+        }
+    }
     DWORD got = 0;
     const DWORD want = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
-    // Fails with ERROR_BROKEN_PIPE once every holder of the write end closed it.
-    if (!::ReadFile(handle.Get(), buffer, want, &got, nullptr) || got == 0) return false;
+    // Fails with ERROR_BROKEN_PIPE once every holder of the write end closed
+    // it. Succeeding with 0 bytes means the writer wrote 0 bytes (ReadFile's
+    // contract for pipes); the pipe goes on.
+    if (!::ReadFile(handle.Get(), buffer, want, &got, nullptr)) return ReadStatus::kEnd;
     read = got;
-    return true;
+    return ReadStatus::kData;
 }
 
 bool WriteAll(const FileHandle& handle, const void* data, size_t size) {

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+StandardStreams OwnStandardStreams() {
+    return {::GetStdHandle(STD_INPUT_HANDLE), ::GetStdHandle(STD_OUTPUT_HANDLE), ::GetStdHandle(STD_ERROR_HANDLE)};
+}
+
 bool SpawnProcess(std::wstring& commandLine, const std::vector<std::wstring>&, const StandardStreams& streams,
                   ProcessInformation& info, uint32_t& errorCode) {
     STARTUPINFOW startup{};
