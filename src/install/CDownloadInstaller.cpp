@@ -18,13 +18,6 @@ namespace {
 std::mutex g_LastDeletedLock;
 std::wstring g_LastDeletedPackage;
 
-// What PathRemoveFileSpec leaves of a path cut to the 259 characters its
-// buffer holds.
-std::wstring FolderOfFile(const std::wstring& path) {
-    constexpr size_t kMaxPathChars = 259;
-    return Utils::ParentFolder(path.substr(0, kMaxPathChars));
-}
-
 }  // namespace
 
 CDownloadInstaller::CDownloadInstaller(StatusCallback callback, std::wstring url, std::wstring uninstallerPath,
@@ -39,10 +32,21 @@ CDownloadInstaller::CDownloadInstaller(StatusCallback callback, std::wstring url
       m_InstallDir(std::move(installDir)) {}
 
 CDownloadInstaller::~CDownloadInstaller() {
+    {
+        std::lock_guard<std::mutex> lock(m_StopLock);
+        m_Stopping = true;
+    }
+    // No receiver reaches a stage any more, so each can go while a code
+    // that it or the stage before it reported is still on its way.
     StopProductWait();
     m_UnInstaller.reset();
     m_Downloader.reset();
     m_Installer.reset();
+}
+
+void CDownloadInstaller::StartStage(const std::function<void()>& start) {
+    std::lock_guard<std::mutex> lock(m_StopLock);
+    if (!m_Stopping) start();
 }
 
 void CDownloadInstaller::Configure(std::wstring url, std::wstring previousInstallDir, std::wstring uninstallerPath,
@@ -139,7 +143,7 @@ void CDownloadInstaller::PrepareUninstaller() {
     }
     m_UnInstaller = std::make_unique<UnInstaller>(
         [this](int32_t code, double value, const wchar_t* text) { OnUninstallStatus(code, value, text); }, copyPath,
-        FolderOfFile(m_UninstallerPath));
+        platform::RemoveFileSpec(m_UninstallerPath));
 }
 
 void CDownloadInstaller::WaitForProductThenUninstall() {
@@ -147,7 +151,7 @@ void CDownloadInstaller::WaitForProductThenUninstall() {
         if (m_StopProductWait) return;
         platform::SleepMilliseconds(kProductPollMs);
     }
-    if (!m_StopProductWait) m_UnInstaller->Start();
+    if (!m_StopProductWait) StartStage([this] { m_UnInstaller->Start(); });
 }
 
 void CDownloadInstaller::StopProductWait() {
@@ -169,7 +173,7 @@ void CDownloadInstaller::OnDownloadStatus(int32_t code, double value, const wcha
             break;
         case DownloadCode::kComplete:
             UTILS_LOG(L"DOWNLOAD_SUCCESS\r\n");
-            m_Installer->Start();
+            StartStage([this] { m_Installer->Start(); });
             UTILS_LOG(L"DL_CODE_SUCCESS\r\n");
             break;
         case DownloadCode::kFailed:
@@ -178,7 +182,7 @@ void CDownloadInstaller::OnDownloadStatus(int32_t code, double value, const wcha
             break;
         case DownloadCode::kRetryAsked:
             UTILS_LOG(L"DL_CODE_RETRY\r\n");
-            m_Downloader->Start();
+            StartStage([this] { m_Downloader->Start(); });
             break;
         default:
             break;
@@ -197,7 +201,9 @@ void CDownloadInstaller::OnUninstallStatus(int32_t code, double value, const wch
         case UninstallCode::kSucceeded:
             UTILS_LOG(L"UNIST_CODE_SUCCESS\r\n");
             // The download begins only once the old version is gone.
-            if (m_Installer) m_Downloader->Start();
+            StartStage([this] {
+                if (m_Installer) m_Downloader->Start();
+            });
             break;
         case UninstallCode::kNotRun:
             UTILS_LOG(L"UNIST_CODE_FAIL\r\n");

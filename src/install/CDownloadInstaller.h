@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,10 +34,12 @@ public:
 
     CDownloadInstaller(StatusCallback callback, std::wstring url, std::wstring uninstallerPath,
                        std::wstring installDir, bool desktopShortcut, bool quickLaunch, bool adminAct);
-    // Stops what still runs, in the order the stages start one another: the
-    // wait for the product, the uninstaller runner (waits for the
-    // uninstaller to end), the downloader (aborts the transfer), the package
-    // runner (waits for the package to end). Window thread only.
+    // Stops what still runs. First no receiver may start another stage
+    // (a code already on its way is passed on, but its step is not taken);
+    // then, in the order the stages start one another: the wait for the
+    // product, the uninstaller runner (waits for the uninstaller to end),
+    // the downloader (aborts the transfer), the package runner (waits for
+    // the package to end). Window thread only.
     ~CDownloadInstaller();
     CDownloadInstaller(const CDownloadInstaller&) = delete;
     CDownloadInstaller& operator=(const CDownloadInstaller&) = delete;
@@ -71,6 +74,9 @@ private:
     void StopProductWait();
     void CreateInstallDir();
     void DeletePackage();
+    // Runs start (the next stage's Start) unless the job is going away; the
+    // test and the start are one step as far as the destructor is concerned.
+    void StartStage(const std::function<void()>& start);
 
     std::unique_ptr<UnInstaller> m_UnInstaller;
     std::unique_ptr<CDownloader> m_Downloader;
@@ -90,6 +96,10 @@ private:
     mutable std::mutex m_PathLock;
     std::wstring m_InstallDir;
     std::wstring m_PackagePath;
+
+    // Set once by the destructor; afterwards no receiver starts a stage.
+    std::mutex m_StopLock;
+    bool m_Stopping = false;
 
     std::atomic<bool> m_StopProductWait{false};
     std::unique_ptr<Utils::Thread> m_ProductWait;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,13 @@ bool IsPathSeparator(wchar_t c);
 // Full path of the running executable, read into 260 characters as
 // GetModuleFileNameW does (longer paths come back cut); empty on failure.
 std::wstring GetModulePath();
+
+// path without its last element, as PathRemoveFileSpecW leaves it in a
+// buffer of MAX_PATH characters (path cut to 259): a root keeps its
+// separator ("D:\uninst.ep" gives "D:\", since "D:" would name the
+// drive's current folder; "/x" gives "/" on POSIX); "\\server\share\x"
+// gives the share. A path without a separator gives an empty text.
+std::wstring RemoveFileSpec(const std::wstring& path);
 
 // True when a file or folder exists at path (PathFileExistsW).
 bool PathExists(const std::wstring& path);
@@ -37,6 +45,13 @@ bool QueryDiskFreeSpace(const std::wstring& directory, DiskSpace& space, uint32_
 
 // Reads and writes whole files (test fixtures and small settings files).
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+
+enum class CappedRead { kRead, kTooLarge, kFailed };
+// Reads a file whole when it holds at most maxBytes; a larger one (or one
+// that never ends, like a device) gives kTooLarge with bytes empty, having
+// held no more than maxBytes and one block. kFailed when it cannot be
+// opened or read.
+CappedRead ReadFileUpTo(const std::wstring& path, size_t maxBytes, std::string& bytes);
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
 bool DeleteOneFile(const std::wstring& path);
 // Copies a file over any existing one, keeping it executable where the

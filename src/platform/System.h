@@ -31,10 +31,11 @@ public:
     NetworkList& operator=(const NetworkList&) = delete;
 
     bool Valid() const { return m_Object != nullptr; }
-    // NLM_CONNECTIVITY flags; 0 on failure.
-    uint32_t GetConnectivity();
-    // get_IsConnectedToInternet; false on failure.
-    bool IsConnectedToInternet();
+    // NLM_CONNECTIVITY flags (GetConnectivity); false when the service
+    // could not answer.
+    bool GetConnectivity(uint32_t& flags);
+    // get_IsConnectedToInternet; false when the service could not answer.
+    bool IsConnectedToInternet(bool& connected);
 
 private:
     void* m_Object = nullptr;

@@ -8,22 +8,28 @@
 
 namespace Utils {
 
+uint32_t PackNetworkAnswers(const NetworkAnswers& answers) {
+    if (!answers.connectivity) return PackNetworkState(kNetworkReasonNone, 0);
+    const uint32_t flags = *answers.connectivity;
+    if (flags == 0) return PackNetworkState(kNetworkReasonDisconnected, 0);
+    if (answers.internet && !*answers.internet) return PackNetworkState(kNetworkReasonNoInternet, flags);
+    return PackNetworkState(kNetworkReasonNone, flags);
+}
+
 uint32_t CheckNetwork() {
     platform::NetworkList manager;
     if (!manager.Valid()) return 0;
-    uint32_t reason = kNetworkReasonNone;
-    const uint32_t flags = manager.GetConnectivity();
-    if (flags == 0) {
+    NetworkAnswers answers;
+    uint32_t flags = 0;
+    if (manager.GetConnectivity(flags)) answers.connectivity = flags;
+    if (answers.connectivity == 0u) {
         UTILS_LOG(L"GetConnectivity %d", flags);
-        reason = kNetworkReasonDisconnected;
-    } else {
-        const bool connected = manager.IsConnectedToInternet();
-        if (!connected) {
-            UTILS_LOG(L"get_IsConnectedToInternet:%d", 0);
-            reason = kNetworkReasonNoInternet;
-        }
+    } else if (answers.connectivity) {
+        bool connected = false;
+        if (manager.IsConnectedToInternet(connected)) answers.internet = connected;
+        if (answers.internet == false) UTILS_LOG(L"get_IsConnectedToInternet:%d", 0);
     }
-    return PackNetworkState(reason, flags);
+    return PackNetworkAnswers(answers);
 }
 
 bool HardDiskManager::CheckFreeSpace(const std::wstring& directory) {

@@ -4,6 +4,7 @@
 #include "platform/System.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Utils {
@@ -16,6 +17,19 @@ constexpr uint32_t kNetworkReasonNone = 0;
 constexpr uint32_t kNetworkReasonDisconnected = 1;
 constexpr uint32_t kNetworkReasonNoInternet = 2;
 constexpr uint32_t PackNetworkState(uint32_t reason, uint32_t flags) { return reason * 65536u + (flags & 0xFFFFu); }
+
+// What the network list service answered; no answer where a query failed
+// or was not asked (the internet question follows only some connectivity).
+struct NetworkAnswers {
+    std::optional<uint32_t> connectivity;
+    std::optional<bool> internet;
+};
+
+// The packed value of those answers. The check never blocks the
+// installation on its own failure: a query that failed counts as connected
+// (reason 0), and only an answer of no connectivity (reason 1) or of
+// connectivity without the internet (reason 2) makes the network poor.
+uint32_t PackNetworkAnswers(const NetworkAnswers& answers);
 
 // Needs COM on the calling thread (platform::ComApartment); without it, or
 // without the service, the answer is 0 and the installation goes ahead.

@@ -4,6 +4,8 @@
 #include "analytics/reporting/InstallerReporting.h"
 #include "analytics/tracker/TrackerHolder.h"
 #include "config/InstallerConfig.h"
+#include "platform/Environment.h"
+#include "support/ChildRole.h"
 #include "support/Collector.h"
 #include "utils/Text.h"
 
@@ -145,6 +147,50 @@ TEST_F(InstallerReportingTest, ReleaseDeliversTheRunsRecordsToTheEndpoint) {
                                                         record["event"].asString());
     }
     EXPECT_THAT(names, testing::ElementsAre("下载器启动|CvEventTask", "安装成功|CvEventTask", "|CvEventView"));
+}
+
+constexpr const wchar_t* kEndpointVariable = L"NOTAVION_TEST_URL";
+
+// A run in which -isenableanalytics=false on the command line met analytics
+// turned on in the configuration file: the tracker made before the command
+// line was applied reports nothing more and is never released; it is left
+// for the end of the process.
+CHILD_ROLE("analytics-left-for-the-exit") {
+    InstallerConfig& config = InstallerConfig::Instance();
+    config.m_IsEnableAnalytics = true;
+    config.m_DlAppNameSuffix = L".exitorder";
+    config.m_AnalyticsServerUrl = platform::ReadEnvironmentVariable(kEndpointVariable);
+    InitAnalytics();
+    ReportTask(L"before the command line", L"", 0, {{L"AB", L"IN"}});
+    config.m_IsEnableAnalytics = false;
+    ReportTask(L"after the command line", L"", 0, {{L"AB", L"IN"}});
+    ReleaseAnalytics();
+    return 0;
+}
+
+// That tracker is torn down at the exit before the analytics layer's own
+// state goes (not among the statics, in an order nobody chose): the process
+// ends cleanly and its record reaches the endpoint.
+TEST(AnalyticsAtExit, ATrackerNobodyReleasedIsTornDownBeforeItsSdk) {
+    testsupport::TempFolder data;
+    platform::WriteEnvironmentVariable(L"XDG_DATA_HOME", data.Path());
+    testsupport::Collector collector;
+    ASSERT_TRUE(collector.Started());
+    platform::WriteEnvironmentVariable(kEndpointVariable, Utils::Utf8ToWide(collector.Url()));
+    const auto child = testsupport::StartChild("analytics-left-for-the-exit", testsupport::SelfCommandLine());
+    platform::WriteEnvironmentVariable(kEndpointVariable, L"");
+    const std::string output = testsupport::ReadAllOutput(*child);
+    const std::string error = testsupport::ReadAllError(*child);
+    child->WaitForExit(-1);
+    EXPECT_EQ(child->GetExitCode(), 0u) << error.substr(0, 1500);
+    EXPECT_EQ(error.find("Sanitizer"), std::string::npos) << error.substr(0, 1500);
+    std::vector<std::string> tasks;
+    for (const std::string& text : collector.StopAndReadRecords()) {
+        Json::Value record;
+        if (Json::Reader().parse(text, record) && record["event"] == "CvEventTask")
+            tasks.push_back(record["properties"]["cv_task_name"].asString());
+    }
+    EXPECT_THAT(tasks, testing::ElementsAre("before the command line"));
 }
 
 }  // namespace

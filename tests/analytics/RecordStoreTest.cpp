@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <gmock/gmock.h>
 
 namespace {
@@ -123,6 +124,20 @@ TEST_F(RecordStoreTest, FailedBatchPutsBackOnlyWhatFitsNewestFirst) {
     EXPECT_EQ(queue[0], Record("old", 6));
     EXPECT_EQ(queue[23], Record("old", 29));
     EXPECT_EQ(queue[24], Record("new", 0));
+}
+
+// An exception on the way of a batch stays inside the flush: it is written
+// to standard error, the batch taken is lost, and the flush answers false.
+TEST_F(RecordStoreTest, AnExceptionInAFlushLosesItsBatchAndStaysInside) {
+    auto store = MakeStore();
+    for (int i = 0; i < 31; ++i) store->AddSerialized(Record("a", i));
+    m_Server.duringPost = [] { throw std::runtime_error("post broke"); };
+    testing::internal::CaptureStderr();
+    bool flushed = true;
+    EXPECT_NO_THROW(flushed = store->FlushAll());
+    EXPECT_FALSE(flushed);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("Exception when flush failed: (post broke) "));
+    EXPECT_THAT(store->QueueSnapshot(), ElementsAre(Record("a", 30)));
 }
 
 TEST_F(RecordStoreTest, StagingFileKeepsOnlyBracedLinesAtTheHead) {

@@ -20,6 +20,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <regex>
@@ -323,6 +324,54 @@ TEST_F(Orchestrator, GoingAwayWhileWaitingForTheProductStartsNothing) {
     EXPECT_TRUE(m_Log.Statuses().empty());
     running->WaitForExit(-1);
     running->Close();
+}
+
+// The job goes away while a receiver is between passing a code on and
+// taking its step (the window's callback holds it there until the
+// destruction has begun, and a little longer each round): the step is not
+// taken. No restart after 1005 through a downloader being released, no
+// package started after 1003 during the shutdown.
+TEST_F(Orchestrator, GoingAwayWhileAStageEndsStartsNoOtherStage) {
+    Config().m_DownloadType = 1;
+    PackageServer rejecting(L"--fault product=wrong-digest");
+    ASSERT_TRUE(rejecting.Started());
+    ServePackage(rejecting);
+    PackageServer serving;
+    ASSERT_TRUE(serving.Started());
+    ServePackage(serving);
+    const struct {
+        PackageServer* server;
+        int32_t held;  // the code whose step meets the destruction
+    } cases[] = {{&rejecting, DownloadCode::kRetryAsked}, {&serving, DownloadCode::kComplete}};
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const auto& item : cases) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", held at " << item.held);
+            std::atomic<bool> reached{false};
+            std::atomic<bool> leaving{false};
+            StatusLog log;
+            StatusCallback relay = log.Callback();
+            auto job = std::make_unique<CDownloadInstaller>(
+                [&](int32_t code, double value, const wchar_t* text) {
+                    relay(code, value, text);
+                    if (code != item.held) return;
+                    reached = true;
+                    while (!leaving) platform::SleepMilliseconds(1);
+                    platform::SleepMilliseconds(static_cast<uint32_t>(round));
+                },
+                L"", L"", L"", true, true, true);
+            job->Configure(Utils::Utf8ToWide(item.server->ProductUrl()), L"", L"", m_Folder / L"target", true, true,
+                           true, false, L"");
+            job->Start();
+            for (int waited = 0; !reached && waited < 60000; waited += 10) platform::SleepMilliseconds(10);
+            ASSERT_TRUE(reached);
+            leaving = true;
+            job.reset();
+            const std::vector<int32_t> codes = log.AllCodes();
+            EXPECT_EQ(std::count(codes.begin(), codes.end(), DownloadCode::kBegins), 1);
+            EXPECT_EQ(std::count(codes.begin(), codes.end(), 2001), 0);
+        }
+    }
 }
 
 CHILD_ROLE("orchestrator-chain") {

@@ -43,6 +43,23 @@ TEST(PackNetworkState, ReasonInTheHighHalf) {
     EXPECT_GT(Utils::PackNetworkState(Utils::kNetworkReasonDisconnected, 0), 0xFFFFu);  // poor network
 }
 
+// A query that failed is no answer, and no answer counts as connected: the
+// check never blocks the installation on its own failure.
+TEST(PackNetworkAnswers, OnlyAnswersMakeANetworkPoor) {
+    const struct {
+        const char* label;
+        Utils::NetworkAnswers answers;
+        uint32_t packed;
+    } cases[] = {
+        {"no flags", {0u, std::nullopt}, 0x10000u},
+        {"no internet", {0x11u, false}, 0x20011u},
+        {"internet", {0x40u, true}, 0x40u},
+        {"connectivity query failed", {std::nullopt, std::nullopt}, 0u},
+        {"internet query failed", {0x11u, std::nullopt}, 0x11u},
+    };
+    for (const auto& item : cases) EXPECT_EQ(Utils::PackNetworkAnswers(item.answers), item.packed) << item.label;
+}
+
 TEST(CheckNetwork, ReasonAgreesWithTheFlags) {
     platform::ComApartment com;
     const uint32_t value = Utils::CheckNetwork();

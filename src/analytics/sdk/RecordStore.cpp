@@ -37,9 +37,12 @@ void RecordStore::LoadStagingFileLocked() {
     if (!m_StagingNotLoaded) return;
     m_StagingNotLoaded = false;
     std::string bytes;
-    if (!platform::ReadWholeFile(m_StagingPath, bytes)) return;  // no file: nothing to restore
+    // A file past the cap is not ours: it is emptied without being read
+    // into memory.
+    const platform::CappedRead read = platform::ReadFileUpTo(m_StagingPath, kMaxStagingFileBytes, bytes);
+    if (read == platform::CappedRead::kFailed) return;  // no file: nothing to restore
     const size_t room = kMaxQueueSize - m_Queue.size();
-    if (room > 0 && bytes.size() <= kMaxStagingFileBytes) {
+    if (room > 0 && read == platform::CappedRead::kRead) {
         const std::deque<std::string> accepted = ParseStagingRecords(bytes, room);
         m_Queue.insert(m_Queue.begin(), accepted.begin(), accepted.end());
     }
@@ -48,18 +51,29 @@ void RecordStore::LoadStagingFileLocked() {
     platform::WriteWholeFile(m_StagingPath, "");
 }
 
-bool RecordStore::FlushBatch() {
-    std::lock_guard<std::mutex> flushLock(m_FlushLock);
-    std::vector<std::string> batch;
-    {
+bool RecordStore::LoadStagingFile() {
+    try {
         std::lock_guard<std::mutex> queueLock(m_QueueLock);
         LoadStagingFileLocked();
-        const size_t n = std::min(m_Queue.size(), kBatchSize);
-        if (n == 0) return true;
-        batch.assign(std::make_move_iterator(m_Queue.begin()), std::make_move_iterator(m_Queue.begin() + n));
-        m_Queue.erase(m_Queue.begin(), m_Queue.begin() + n);
+        return true;
+    } catch (const std::exception& error) {
+        std::cerr << "Exception when loading staged records: (" << error.what() << ") ";
+        return false;
     }
+}
+
+bool RecordStore::FlushBatch() {
+    std::lock_guard<std::mutex> flushLock(m_FlushLock);
     try {
+        std::vector<std::string> batch;
+        {
+            std::lock_guard<std::mutex> queueLock(m_QueueLock);
+            LoadStagingFileLocked();
+            const size_t n = std::min(m_Queue.size(), kBatchSize);
+            if (n == 0) return true;
+            batch.assign(std::make_move_iterator(m_Queue.begin()), std::make_move_iterator(m_Queue.begin() + n));
+            m_Queue.erase(m_Queue.begin(), m_Queue.begin() + n);
+        }
         std::string body;
         bool succeeded = false;
         if (BuildUploadBody(BuildBatchText(batch), body)) {
@@ -87,10 +101,7 @@ bool RecordStore::FlushBatch() {
 }
 
 bool RecordStore::FlushAll() {
-    {
-        std::lock_guard<std::mutex> queueLock(m_QueueLock);
-        LoadStagingFileLocked();
-    }
+    if (!LoadStagingFile()) return false;
     while (QueueLength() > 0)
         if (!FlushBatch()) return false;
     return true;
@@ -99,8 +110,8 @@ bool RecordStore::FlushAll() {
 void RecordStore::Close() {
     // A batch under way finishes (and puts back what failed) first.
     std::lock_guard<std::mutex> flushLock(m_FlushLock);
+    LoadStagingFile();
     std::lock_guard<std::mutex> queueLock(m_QueueLock);
-    LoadStagingFileLocked();
     std::string text;
     for (const auto& record : m_Queue) {
         text += record;

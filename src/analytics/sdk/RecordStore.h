@@ -51,7 +51,10 @@ public:
 
     // Posts the oldest (at most 30) records. True when there was nothing to
     // send or the server answered 200. On failure the batch goes back to the
-    // head of the queue as far as room allows (the newest of it first).
+    // head of the queue as far as room allows (the newest of it first). No
+    // exception leaves it: one raised on the way (by the staging file's
+    // loading or the post) is written to standard error, the batch taken is
+    // lost, and the answer is false.
     bool FlushBatch();
 
     // Flushes batches until the queue is empty (true) or one fails (false).
@@ -66,7 +69,11 @@ public:
     std::vector<std::string> QueueSnapshot() const;  // oldest first
 
 private:
+    // Loads the staging file once (the queue lock held). May throw (memory).
     void LoadStagingFileLocked();
+    // The same under the queue lock, an exception written to standard error;
+    // false then.
+    bool LoadStagingFile();
 
     const std::string m_ServerUrl;
     const HeaderList m_ExtraHeaders;  // none in this system

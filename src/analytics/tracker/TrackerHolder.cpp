@@ -2,6 +2,7 @@
 
 #include "analytics/tracker/ProductTrackerWrapper.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace corvel::tracking {
@@ -14,9 +15,22 @@ std::shared_ptr<ProductTracker> TakeHeld() {
     std::lock_guard<std::mutex> lock(g_HolderLock);
     return std::move(g_Tracker);
 }
+
+void ReleaseAtExit() { ReleaseTracker(); }
+
+// Left to the destruction of the statics, the held tracker's teardown
+// (its last flush, the SDK's close) would run in whatever order the
+// translation units happened to get, possibly after the SDK's instance is
+// gone. A function registered with atexit after those statics were made
+// runs before any of them is destroyed.
+void ReleaseHeldTrackerAtExit() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(ReleaseAtExit); });
+}
 }  // namespace
 
 void CreateTracker(const TrackerConfig& config, cv_analytics::PostFunction post) {
+    ReleaseHeldTrackerAtExit();
     // Destroyed outside the lock: a teardown may wait on the network.
     TakeHeld().reset();
     auto tracker = std::make_unique<ProductTrackerImpl>(config, std::move(post));

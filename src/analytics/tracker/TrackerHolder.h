@@ -12,7 +12,9 @@ namespace corvel::tracking {
 // tracker stays as far as init got) and installs it, wrapped, as the held
 // tracker. A tracker held before is released first, so that its teardown
 // cannot end the new tracker's SDK instance. post replaces the HTTP upload
-// (tests).
+// (tests). A tracker still held when the process exits (nobody released
+// it: analytics turned off by the command line after it was made) is
+// released then, before the statics of this layer and of the SDK go.
 void CreateTracker(const TrackerConfig& config, cv_analytics::PostFunction post = nullptr);
 
 // The held tracker, or none. A caller keeps it alive for as long as it

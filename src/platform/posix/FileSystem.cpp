@@ -28,6 +28,15 @@ std::wstring GetModulePath() {
     return FromUtf8(std::string_view(buffer, static_cast<size_t>(length)));
 }
 
+std::wstring RemoveFileSpec(const std::wstring& path) {
+    // MAX_PATH as the Windows call's buffer holds it.
+    constexpr size_t kMaxPathChars = 259;
+    const std::wstring cut = path.substr(0, kMaxPathChars);
+    const size_t last = cut.find_last_of(L'/');
+    if (last == std::wstring::npos) return {};
+    return last == 0 ? L"/" : cut.substr(0, last);
+}
+
 bool PathExists(const std::wstring& path) {
     struct stat info{};
     return ::stat(ToUtf8(path).c_str(), &info) == 0;
@@ -55,13 +64,24 @@ bool QueryDiskFreeSpace(const std::wstring& directory, DiskSpace& space, uint32_
     return true;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-    std::ifstream file(ToUtf8(path), std::ios::binary);
-    if (!file) return false;
+CappedRead ReadFileUpTo(const std::wstring& path, size_t maxBytes, std::string& bytes) {
     bytes.clear();
+    std::ifstream file(ToUtf8(path), std::ios::binary);
+    if (!file) return CappedRead::kFailed;
     char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) bytes.append(chunk, static_cast<size_t>(file.gcount()));
-    return !file.bad();
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        const auto got = static_cast<size_t>(file.gcount());
+        if (got > maxBytes - bytes.size()) {
+            bytes = std::string();
+            return CappedRead::kTooLarge;
+        }
+        bytes.append(chunk, got);
+    }
+    return file.bad() ? CappedRead::kFailed : CappedRead::kRead;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    return ReadFileUpTo(path, bytes.max_size(), bytes) == CappedRead::kRead;
 }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {

@@ -85,12 +85,17 @@ NetworkList::NetworkList() {
 
 NetworkList::~NetworkList() { delete static_cast<NetworkSnapshot*>(m_Object); }
 
-uint32_t NetworkList::GetConnectivity() {
-    return m_Object ? static_cast<NetworkSnapshot*>(m_Object)->connectivity : 0;
+bool NetworkList::GetConnectivity(uint32_t& flags) {
+    if (!m_Object) return false;
+    flags = static_cast<NetworkSnapshot*>(m_Object)->connectivity;
+    return true;
 }
 
-bool NetworkList::IsConnectedToInternet() {
-    return (GetConnectivity() & (posix::kIpv4Internet | posix::kIpv6Internet)) != 0;
+bool NetworkList::IsConnectedToInternet(bool& connected) {
+    uint32_t flags = 0;
+    if (!GetConnectivity(flags)) return false;
+    connected = (flags & (posix::kIpv4Internet | posix::kIpv6Internet)) != 0;
+    return true;
 }
 
 ComApartment::ComApartment() = default;

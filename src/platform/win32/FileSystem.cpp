@@ -21,6 +21,13 @@ std::wstring GetModulePath() {
     return std::wstring(buffer, length);
 }
 
+std::wstring RemoveFileSpec(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH] = {};
+    path.copy(buffer, std::min<size_t>(path.size(), MAX_PATH - 1));
+    ::PathRemoveFileSpecW(buffer);
+    return buffer;
+}
+
 bool PathExists(const std::wstring& path) { return ::PathFileExistsW(path.c_str()) != FALSE; }
 
 bool CreateOneDirectory(const std::wstring& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != FALSE; }
@@ -51,15 +58,29 @@ struct FileCloser {
 using File = UniqueHandle<FileCloser>;
 }  // namespace
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+CappedRead ReadFileUpTo(const std::wstring& path, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
     File file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    bytes.clear();
+    if (!file) return CappedRead::kFailed;
     char chunk[65536];
-    DWORD got = 0;
-    while (::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-    return true;
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) {
+            bytes = std::string();
+            return CappedRead::kFailed;
+        }
+        if (got == 0) return CappedRead::kRead;
+        if (got > maxBytes - bytes.size()) {
+            bytes = std::string();
+            return CappedRead::kTooLarge;
+        }
+        bytes.append(chunk, got);
+    }
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    return ReadFileUpTo(path, bytes.max_size(), bytes) == CappedRead::kRead;
 }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {

@@ -49,17 +49,19 @@ NetworkList::~NetworkList() {
     ::CoFreeUnusedLibraries();
 }
 
-uint32_t NetworkList::GetConnectivity() {
+bool NetworkList::GetConnectivity(uint32_t& flags) {
     NLM_CONNECTIVITY connectivity = NLM_CONNECTIVITY_DISCONNECTED;
-    if (!m_Object || FAILED(static_cast<INetworkListManager*>(m_Object)->GetConnectivity(&connectivity))) return 0;
-    return static_cast<uint32_t>(connectivity);
+    if (!m_Object || FAILED(static_cast<INetworkListManager*>(m_Object)->GetConnectivity(&connectivity))) return false;
+    flags = static_cast<uint32_t>(connectivity);
+    return true;
 }
 
-bool NetworkList::IsConnectedToInternet() {
-    VARIANT_BOOL connected = VARIANT_FALSE;
-    if (!m_Object || FAILED(static_cast<INetworkListManager*>(m_Object)->IsConnectedToInternet(&connected)))
+bool NetworkList::IsConnectedToInternet(bool& connected) {
+    VARIANT_BOOL answer = VARIANT_FALSE;
+    if (!m_Object || FAILED(static_cast<INetworkListManager*>(m_Object)->IsConnectedToInternet(&answer)))
         return false;
-    return connected != VARIANT_FALSE;
+    connected = answer != VARIANT_FALSE;
+    return true;
 }
 
 ComApartment::ComApartment() : m_Initialized(SUCCEEDED(::CoInitialize(nullptr))) {}

@@ -1,0 +1,59 @@
+// Reading a file with a cap on what is held: a larger file is refused
+// without being read into memory.
+#include "platform/FileSystem.h"
+
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using platform::CappedRead;
+
+TEST(ReadFileUpTo, ReadsUpToTheCapAndRefusesMore) {
+    testsupport::TempFolder folder;
+    const std::string bytes(200000, 'x');  // several blocks
+    testsupport::WriteTestFile(folder / L"file", bytes);
+    const struct {
+        size_t cap;
+        CappedRead result;
+    } cases[] = {{bytes.size(), CappedRead::kRead}, {bytes.size() + 1, CappedRead::kRead},
+                 {bytes.size() - 1, CappedRead::kTooLarge}, {0, CappedRead::kTooLarge}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.cap);
+        std::string read = "left over";
+        EXPECT_EQ(platform::ReadFileUpTo(folder / L"file", item.cap, read), item.result);
+        EXPECT_EQ(read, item.result == CappedRead::kRead ? bytes : "");
+    }
+    std::string read = "left over";
+    EXPECT_EQ(platform::ReadFileUpTo(folder / L"missing", 10, read), CappedRead::kFailed);
+    EXPECT_EQ(read, "");
+    testsupport::WriteTestFile(folder / L"empty", "");
+    EXPECT_EQ(platform::ReadFileUpTo(folder / L"empty", 0, read), CappedRead::kRead);
+}
+
+// The folder of a file as PathRemoveFileSpec gives it: a root keeps its
+// separator, for "D:" alone would name the drive's current folder.
+TEST(RemoveFileSpec, KeepsTheSeparatorOfARoot) {
+    const bool windowsPaths = platform::kPathSeparator == L'\\';
+    const struct {
+        const wchar_t* path;
+        const wchar_t* folder;
+    } windowsCases[] = {{L"D:\\uninst.ep", L"D:\\"},
+                        {L"C:\\Apps\\Notavion\\uninst.ep", L"C:\\Apps\\Notavion"},
+                        {L"\\\\server\\share\\uninst.ep", L"\\\\server\\share"},
+                        {L"uninst.ep", L""}},
+      posixCases[] = {{L"/uninst.ep", L"/"}, {L"/opt/notavion/uninst.ep", L"/opt/notavion"}, {L"uninst.ep", L""}};
+    for (const auto& item : windowsPaths ? std::vector(std::begin(windowsCases), std::end(windowsCases))
+                                         : std::vector(std::begin(posixCases), std::end(posixCases)))
+        EXPECT_EQ(platform::RemoveFileSpec(item.path), item.folder);
+    // The path is cut to the 259 characters of the call's buffer first.
+    const std::wstring deep = std::wstring(1, platform::kPathSeparator) + std::wstring(300, L'a');
+    EXPECT_EQ(platform::RemoveFileSpec(deep + platform::kPathSeparator + L"uninst.ep"),
+              std::wstring(1, platform::kPathSeparator));
+}
+
+}  // namespace
