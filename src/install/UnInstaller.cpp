@@ -37,11 +37,15 @@ void UnInstaller::Start() {
 std::wstring UnInstaller::BuildCommandLine() const {
     std::wstring user;
     const bool admin = Utils::GetActiveConsoleUserName(user) && Utils::IsAdminAccount(user);
-    const bool elevated = Utils::IsRunAsAdmin();
+    return FormatCommandLine(m_ExePath, admin, Utils::IsRunAsAdmin(), m_InstalledDir);
+}
+
+std::wstring UnInstaller::FormatCommandLine(const std::wstring& exePath, bool adminAccount, bool elevated,
+                                            const std::wstring& installedDir) {
     // Without quotes, a copy under a folder with a blank ("C:\Users\John
     // Smith\...") would make the system try "C:\Users\John" first.
-    return L"\"" + m_ExePath + L"\" /S -adminact=" + Flag(admin) + L" -authorizationact=" + Flag(elevated) +
-           L" -console=show _?=" + m_InstalledDir;
+    return L"\"" + exePath + L"\" /S -adminact=" + Flag(adminAccount) + L" -authorizationact=" + Flag(elevated) +
+           L" -console=show _?=" + installedDir;
 }
 
 void UnInstaller::Run() {

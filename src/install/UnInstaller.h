@@ -35,6 +35,11 @@ public:
     // the installed folder (the uninstaller takes the rest of the line as
     // that folder, blanks included).
     std::wstring BuildCommandLine() const;
+    // The same line for given answers to the two questions it asks: does the
+    // console user have an administrator account, does this process run
+    // with administrator rights.
+    static std::wstring FormatCommandLine(const std::wstring& exePath, bool adminAccount, bool elevated,
+                                          const std::wstring& installedDir);
 
     // The worker: one run of the uninstaller.
     void Run();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -15,6 +16,12 @@ struct LocalTime {
 };
 
 LocalTime GetLocalTime();
+
+// Makes the C runtime's local time follow a TZ rule such as "CST-8" (eight
+// hours east of UTC, no daylight saving), or the system's zone again for an
+// empty rule: tests pin the zone to check local times against a known
+// answer.
+void SetTimeZoneRule(const std::wstring& rule);
 
 // Seconds since 1970-01-01 UTC in local time (millisecond 0). A count the
 // system cannot convert gives all fields 0.

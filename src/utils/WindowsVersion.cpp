@@ -27,16 +27,20 @@ std::wstring WindowsVersionLabel(uint32_t major, uint32_t minor, uint32_t build,
     }
 }
 
+std::wstring WindowsVersionLabelOf(platform::NtVersionQuery query, const platform::NtVersionNumbers& numbers,
+                                   bool isServerR2) {
+    if (query == platform::NtVersionQuery::kNoLibrary) return L"XP-";
+    return WindowsVersionLabel(numbers.major, numbers.minor, numbers.build,
+                               numbers.major == 5 && numbers.minor == 2 && isServerR2);
+}
+
 void GetWindowsVersion(std::wstring& systemName, std::wstring& versionLabel) {
     systemName = L"Windows";
-    platform::NtVersionNumbers numbers{0, 0, 0};
-    if (platform::GetNtVersionNumbers(numbers) == platform::NtVersionQuery::kNoLibrary) {
-        versionLabel = L"XP-";
-        return;
-    }
     // A missing function leaves all three numbers at 0.
-    versionLabel = WindowsVersionLabel(numbers.major, numbers.minor, numbers.build,
-                                       numbers.major == 5 && numbers.minor == 2 && platform::IsServerR2());
+    platform::NtVersionNumbers numbers{0, 0, 0};
+    const platform::NtVersionQuery query = platform::GetNtVersionNumbers(numbers);
+    const bool serverR2 = numbers.major == 5 && numbers.minor == 2 && platform::IsServerR2();
+    versionLabel = WindowsVersionLabelOf(query, numbers, serverR2);
 }
 
 }  // namespace Utils

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/System.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,6 +11,12 @@ namespace Utils {
 // "10", "10+", or "major.minor.build" for a major version the table lacks.
 // Only the low 16 bits of build count (the high bits carry flags).
 std::wstring WindowsVersionLabel(uint32_t major, uint32_t minor, uint32_t build, bool isServerR2);
+
+// The label for what the kernel's version query gave: "XP-" without the
+// library; the numbers as they are otherwise (all 0, so "XP-", when the
+// function is missing). isServerR2 counts only for 5.2.
+std::wstring WindowsVersionLabelOf(platform::NtVersionQuery query, const platform::NtVersionNumbers& numbers,
+                                   bool isServerR2);
 
 // systemName is always "Windows"; versionLabel comes from the kernel's
 // numbers ("XP-" when they cannot be read at all).

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(FlushSchedulerTest, DeferredEventsOnlyCount) {
     Sdk::Track("cv_click");
     FlushScheduler::AddPending(1);
     FlushScheduler::AfterEvent(false);
-    EXPECT_GT(FlushScheduler::Pending(), 0);
+    EXPECT_EQ(FlushScheduler::Pending(), 2) << "the event's own count and the deferred step's";
     EXPECT_EQ(m_Posts, 0);
     EXPECT_EQ(Sdk::QueuedRecords().size(), 1u);
 }
@@ -75,7 +76,7 @@ TEST_F(FlushSchedulerTest, FailingUploadsAreTriedThreeTimes) {
     FlushScheduler::FlushStep(true);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(m_Posts, 3);
-    EXPECT_GT(FlushScheduler::Pending(), 0);
+    EXPECT_EQ(FlushScheduler::Pending(), 1);
     EXPECT_EQ(Sdk::QueuedRecords().size(), 1u) << "the record stays queued";
 }
 
@@ -85,16 +86,18 @@ TEST_F(FlushSchedulerTest, AfterAFailedUploadTheCallerDoesNotWait) {
     Sdk::Track("cv_task");
     FlushScheduler::AddPending(1);
     FlushScheduler::AfterEvent(true);  // returns while the post hangs
-    for (int i = 0; i < 500 && m_Posts == 0; ++i) platform::SleepMilliseconds(2);
+    for (int i = 0; i < 15000 && m_Posts == 0; ++i) platform::SleepMilliseconds(2);
     EXPECT_EQ(m_Posts, 1);
     Release();
-    for (int i = 0; i < 500 && FlushScheduler::Pending() != 0; ++i) platform::SleepMilliseconds(2);
+    for (int i = 0; i < 15000 && FlushScheduler::Pending() != 0; ++i) platform::SleepMilliseconds(2);
     EXPECT_EQ(FlushScheduler::Pending(), 0);
 }
 
 // Steps that arrive while a flush hangs wait for the one detached thread
-// and run as one round once it is free: a thousand deferred steps then take
-// one pause, not a thousand (each on a thread of its own, holding a stack).
+// and run as one round once it is free: a thousand deferred steps are
+// counted in one go (the count never passes through the values between),
+// and the two flush-now steps become one (each on a thread of its own, the
+// steps used to hold a stack each while they waited).
 TEST_F(FlushSchedulerTest, StepsWaitingBehindAHangingFlushRunAsOneRound) {
     constexpr int kSteps = 1000;
     cv_analytics::SetLastUploadSucceeded(false);
@@ -103,24 +106,34 @@ TEST_F(FlushSchedulerTest, StepsWaitingBehindAHangingFlushRunAsOneRound) {
     Sdk::Track("cv_task");
     FlushScheduler::AddPending(1);
     FlushScheduler::AfterEvent(true);
-    for (int i = 0; i < 500 && m_Posts == 0; ++i) platform::SleepMilliseconds(2);
+    for (int i = 0; i < 15000 && m_Posts == 0; ++i) platform::SleepMilliseconds(2);
     ASSERT_EQ(m_Posts, 1);
     testing::internal::CaptureStderr();  // a trace line per step
     for (int i = 0; i < kSteps; ++i) FlushScheduler::AfterEvent(false);
     FlushScheduler::AfterEvent(true);
     FlushScheduler::AfterEvent(true);
 
-    const auto released = std::chrono::steady_clock::now();
+    // Watches the count while the round runs.
+    std::atomic<bool> watching{true};
+    std::atomic<int> between{0};
+    std::thread watcher([&] {
+        while (watching) {
+            const int pending = FlushScheduler::Pending();
+            if (pending > 1 && pending < 1 + kSteps) ++between;
+            std::this_thread::yield();
+        }
+    });
     Release();
     // The hanging step's 3 attempts, then one merged round: the deferred
     // steps counted at once and one more flush-now step (3 attempts).
-    for (int i = 0; i < 1000 && m_Posts < 6; ++i) platform::SleepMilliseconds(2);
-    const auto elapsed = std::chrono::steady_clock::now() - released;
-    platform::SleepMilliseconds(200);
+    for (int i = 0; i < 15000 && m_Posts < 6; ++i) platform::SleepMilliseconds(2);
+    platform::SleepMilliseconds(200);  // room for a seventh post, if there were one
+    watching = false;
+    watcher.join();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(m_Posts, 6);
     EXPECT_EQ(FlushScheduler::Pending(), 1 + kSteps);
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+    EXPECT_EQ(between, 0) << "the deferred steps were counted one by one";
 }
 
 }  // namespace

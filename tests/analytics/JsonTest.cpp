@@ -55,13 +55,13 @@ TEST(JsonValue, ListBoolAndEmptyObject) {
     EXPECT_EQ(Json(PropertyValue::Object(utils::ObjectNode())), "{}");
 }
 
+// The moment in the local time of a pinned zone: 2024-01-02 03:04:05 UTC is
+// 11:04:05 eight hours east of it.
 TEST(JsonValue, DateTimeInLocalTimeWithMilliseconds) {
-    const int64_t seconds = 1704164645;  // some moment in January 2024
-    const platform::LocalTime local = platform::ToLocalTime(seconds);
-    const std::string expected = fmt::format("\"{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d}.007\"", local.year,
-                                             local.month, local.day, local.hour, local.minute, local.second);
-    EXPECT_EQ(Json(PropertyValue::DateTime(seconds, 7)), expected);
-    EXPECT_EQ(local.year, 2024);
+    platform::SetTimeZoneRule(L"CST-8");
+    const std::string text = Json(PropertyValue::DateTime(1704164645, 7));
+    platform::SetTimeZoneRule(L"");
+    EXPECT_EQ(text, "\"2024-01-02 11:04:05.007\"");
 }
 
 TEST(JsonValue, DateTimeBeyondAnyCalendarIsZero) {

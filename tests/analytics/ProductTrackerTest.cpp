@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace {
@@ -462,6 +464,37 @@ TEST_F(TrackerFixture, DeferredEventsWaitForTheNextFlushNowEvent) {
     ASSERT_EQ(EventsNamed(delivered, "CvEventUninstall").size(), 1u);
     EXPECT_EQ(EventsNamed(delivered, "CvEventUninstall")[0]["properties"]["cv_uninstall_reason"], "bye");
     EXPECT_TRUE(cv_analytics::Sdk::QueuedRecords().empty());
+}
+
+// A launch is "CvEventLaunch" with no properties of its own when its slot of
+// the context is empty (only those every record carries), the slot's when
+// it holds some; and it is flushed at once, taking what was pending along.
+TEST_F(TrackerFixture, LaunchCarriesOnlyItsSlotAndIsFlushedAtOnce) {
+    ProductTracker& tracker = Start();
+    CvEventTask task;
+    task.name = "before the launch";
+    tracker.trackTask(task, kNoContext);
+    EXPECT_EQ(m_Post.Posts(), 0);
+    tracker.trackLaunch(kNoContext);
+    EXPECT_EQ(m_Post.Posts(), 1);
+    EXPECT_TRUE(cv_analytics::Sdk::QueuedRecords().empty());
+    ASSERT_TRUE(cv_analytics::Sdk::Track("plain"));  // what every record carries, and nothing more
+
+    CvContextProperties context;
+    context.setProperty("cvc_ab", std::string("B2"), {static_cast<int>(CvEventType::Launch)});
+    tracker.trackLaunch(context);
+    const auto records = Stored();
+    const auto launches = EventsNamed(records, "CvEventLaunch");
+    const auto plain = EventsNamed(records, "plain");
+    ASSERT_EQ(launches.size(), 2u);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(EventsNamed(m_Post.Delivered(), "CvEventTask").size(), 1u);
+    EXPECT_EQ(launches[0]["properties"].getMemberNames(), plain[0]["properties"].getMemberNames());
+    std::vector<std::string> withSlot = plain[0]["properties"].getMemberNames();
+    withSlot.push_back("cvc_ab");
+    std::sort(withSlot.begin(), withSlot.end());
+    EXPECT_EQ(launches[1]["properties"].getMemberNames(), withSlot);
+    EXPECT_EQ(launches[1]["properties"]["cvc_ab"], "B2");
 }
 
 TEST_F(TrackerFixture, TeardownFlushesPendingRecords) {

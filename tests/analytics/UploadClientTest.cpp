@@ -3,6 +3,7 @@
 #include "analytics/sdk/UploadClient.h"
 
 #include "analytics/sdk/RecordStore.h"
+#include "analytics/sdk/UploadBody.h"
 #include "support/Collector.h"
 #include "support/TestFiles.h"
 
@@ -59,6 +60,35 @@ INSTANTIATE_TEST_SUITE_P(Table, UploadFaults,
                                          FaultCase{"closed_connection", L"--close", -1},
                                          FaultCase{"never_answering_times_out", L"--delay 6", -1}),
                          [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A body from the SDK's own client, posted elsewhere or by another client,
+// is not taken: the collector holds uploads to the SDK's path and its
+// User-Agent ("CorvelAnalytics CPP SDK 0.9").
+TEST(UploadClient, TheCollectorTakesTheSdksUploadsOnly) {
+    Collector collector;
+    ASSERT_TRUE(collector.Started());
+    std::string body;
+    ASSERT_TRUE(cv_analytics::BuildUploadBody(cv_analytics::BuildBatchText({Record(1)}), body));
+    const std::string elsewhere = collector.Url().substr(0, collector.Url().rfind('/')) + "/elsewhere";
+    EXPECT_EQ(UploadClient::Post(elsewhere, body, {}, "").status, 404);
+
+    // The same body from a client that names itself otherwise.
+    CURL* other = curl_easy_init();
+    ASSERT_NE(other, nullptr);
+    const std::string url = collector.Url();
+    curl_easy_setopt(other, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(other, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(other, CURLOPT_USERAGENT, "curl");
+    curl_easy_setopt(other, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    EXPECT_EQ(curl_easy_perform(other), CURLE_OK);
+    long status = 0;
+    curl_easy_getinfo(other, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(other);
+    EXPECT_EQ(status, 400);
+
+    EXPECT_EQ(UploadClient::Post(url, body, {}, "").status, 200);
+    EXPECT_THAT(collector.StopAndReadRecords(), testing::ElementsAre(Record(1)));
+}
 
 TEST(UploadClient, Status201IsAFailureForTheStore) {
     Collector collector(L"--status 201");

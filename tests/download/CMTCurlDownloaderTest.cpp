@@ -4,6 +4,7 @@
 #include "download/CMTCurlDownloader.h"
 
 #include "support/StatusLog.h"
+#include "config/InstallerConfig.h"
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
 #include "support/ChildRole.h"
@@ -126,13 +127,23 @@ TEST_F(MTCurlDownloader, CutsThePackageIntoItsRangesAndJoinsThem) {
         EXPECT_EQ(downloader.FileLength(), static_cast<int32_t>(item.size));
         EXPECT_EQ(downloader.RealUrl(), server.PackageUrl(kName));
         ExpectNoPartFiles();
-        // Progress grows by whole points and never passes the end.
-        const std::vector<double> progress = log.Progress();
-        for (size_t i = 0; i < progress.size(); ++i) {
-            EXPECT_LE(progress[i], 1.0);
-            if (i > 0) {
-                EXPECT_GE(progress[i] - progress[i - 1], 0.01 - 1e-9);
-            }
+    }
+}
+
+// Progress grows by whole points, at most once a second, and never passes
+// the end (the body is slowed down so that it takes a few seconds).
+TEST_F(MTCurlDownloader, ProgressGrowsByWholePoints) {
+    PackageServer server(L"--fault package=rate:1000000");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, 3 * 1048576);
+    Download(server);
+    EXPECT_THAT(m_Log.Milestones(), ElementsAre(Reported(1001, 1.0, L""), Reported(1003, 0.0, L"LibCurl")));
+    const std::vector<double> progress = m_Log.Progress();
+    ASSERT_GE(progress.size(), 2u);
+    for (size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_LE(progress[i], 1.0);
+        if (i > 0) {
+            EXPECT_GE(progress[i] - progress[i - 1], 0.01 - 1e-9);
         }
     }
 }
@@ -229,6 +240,21 @@ TEST_F(MTCurlDownloader, ReportsProbeAndPartFileFailures) {
     EXPECT_TRUE(GetRanges(huge).empty());
     // A refusing answer is final: the probe was not tried again.
     EXPECT_EQ(HeadCount(refusing), 1u);
+}
+
+// Without libcurl (start-up could not initialise it) the segmented
+// downloader fails at once, asking nothing of the server.
+TEST_F(MTCurlDownloader, WithoutLibcurlItFailsAtOnce) {
+    PackageServer server;
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, 1000);
+    InstallerConfig& config = InstallerConfig::Instance();
+    const bool saved = config.m_CurlReady;
+    config.m_CurlReady = false;
+    Download(server);
+    config.m_CurlReady = saved;
+    ExpectReports(m_Log, {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}});
+    EXPECT_TRUE(server.RequestLog().empty());
 }
 
 // A probe whose connection is cut on the way is tried again within the

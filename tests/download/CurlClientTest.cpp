@@ -7,6 +7,8 @@
 #include "analytics/tracker/TrackerHolder.h"
 #include "config/InstallerConfig.h"
 #include "platform/AppendFile.h"
+#include "support/ChildRole.h"
+#include "support/ChildTrace.h"
 #include "support/PackageServer.h"
 
 #include "platform/FileSystem.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -221,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A ".part" left by an earlier run is resumed from its size, and the
 // percentages count its bytes as done.
 TEST_F(CurlClientServer, ResumesAnExistingPartFile) {
-    testsupport::PackageServer server;
+    // The rest takes about two seconds: progress is reported on the way.
+    testsupport::PackageServer server(L"--fault package=rate:500000");
     ASSERT_TRUE(server.Started());
     server.AddGeneratedFile("Notavion_full.exe", 6000000);
     const std::string& package = server.FileBytes("Notavion_full.exe");
@@ -236,6 +240,7 @@ TEST_F(CurlClientServer, ResumesAnExistingPartFile) {
     EXPECT_EQ(requests.back().range, "bytes=5000000-");
     EXPECT_EQ(requests.back().bytes, 1000000u);
     // The first report already counts the 5,000,000 bytes on disk.
+    ASSERT_FALSE(log.percents.empty());
     for (double percent : log.percents) EXPECT_GE(percent, 5000000.0 / 6000000.0 * 100.0 - 1e-9);
 }
 
@@ -256,6 +261,35 @@ TEST_F(CurlClientServer, RetryResumesWithoutASecondProbe) {
     EXPECT_EQ(Count(log, "HEAD"), heads);
     EXPECT_EQ(log.back().range, "bytes=1000-");
     EXPECT_TRUE(Downloaded() == server.FileBytes("Notavion_full.exe"));
+}
+
+// One whole transfer as a program of its own, for its trace.
+CHILD_ROLE("curl-client-transfer") {
+    curl_global_init(CURL_GLOBAL_ALL);
+    testsupport::TempFolder folder;
+    int result = -1;
+    {
+        testsupport::PackageServer server;
+        server.AddGeneratedFile("Notavion_full.exe", 1100000);
+        CurlClient client(Utils::Utf8ToWide(server.ProductUrl()), folder / L"setup.exe", nullptr, nullptr);
+        result = client.Start();
+    }
+    curl_global_cleanup();
+    return result;
+}
+
+// The transfer's own lines: "start download", the result with libcurl's
+// words for it (0 included), "end download", in that order and under the
+// transfer's name.
+TEST(CurlClientTrace, ATransferIsFramedByItsStartResultAndEnd) {
+    const std::string trace = testsupport::CaptureChildTrace("curl-client-transfer");
+    const std::regex line(R"(\(CurlClient::Start\)<\d+>: ([^\r\n]*)\r\n)");
+    std::vector<std::string> lines;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), line); it != std::sregex_iterator(); ++it)
+        lines.push_back((*it)[1].str());
+    EXPECT_THAT(lines, testing::ElementsAre("start download", std::string("error:0:") + curl_easy_strerror(CURLE_OK),
+                                            "end download"))
+        << trace;
 }
 
 }  // namespace

@@ -111,15 +111,11 @@ protected:
         job.reset();
     }
 
-    // The demo product as "Notavion.exe", running for ms milliseconds; the
+    // The demo product running as "Notavion.exe" until released; the
     // system's process list shows it when this returns (or never will).
-    std::unique_ptr<Utils::Process> StartProduct(int ms) {
-        const std::wstring folder = m_Folder / L"running";
-        platform::CreateOneDirectory(folder);
-        const std::wstring product = Utils::JoinPath(folder, CDownloadInstaller::kProductProcessName);
-        EXPECT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"demo-product"), product));
-        auto running = Utils::Process::Create(testsupport::Quoted(product) + L" --run-ms " + std::to_wstring(ms));
-        for (int i = 0; i < 100 && IsProcessRunning(CDownloadInstaller::kProductProcessName) == 0; ++i)
+    static std::unique_ptr<Utils::Process> StartProduct(testsupport::HeldProgram& product) {
+        auto running = product.Launch();
+        for (int i = 0; i < 600 && IsProcessRunning(CDownloadInstaller::kProductProcessName) == 0; ++i)
             platform::SleepMilliseconds(50);
         return running;
     }
@@ -172,6 +168,40 @@ TEST_F(Orchestrator, RemovesThePreviousVersionThenDownloadsInstallsAndDeletesThe
                                         "3002 0 " + Utils::WideToUtf8(Utils::JoinPath(target, L"uninst.ep")),
                                         "3003 0 " + Utils::WideToUtf8(Utils::JoinPath(target, L"uninst.ep")),
                                         "3005 2"));
+    }
+}
+
+// The configuration's type picks the downloader, as the server sees it:
+// the single stream probes with HEAD and asks for the whole body, the
+// segmented one probes and asks for ranges, the system download asks for
+// the body alone. Every type but 2 and 3 is the single stream.
+TEST_F(Orchestrator, TheDownloadTypeChoosesTheDownloader) {
+    const struct {
+        int32_t type;
+        const char* kind;
+    } cases[] = {{-1, "single"}, {0, "single"}, {1, "single"}, {4, "single"}, {2, "system"}, {3, "segmented"}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.type);
+        Config().m_DownloadType = item.type;
+        PackageServer server;
+        ASSERT_TRUE(server.Started());
+        ServePackage(server);
+        TempFolder folder;
+        StatusLog log;
+        auto job = std::make_unique<CDownloadInstaller>(log.Callback(), L"", L"", L"", true, true, true);
+        job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", folder / L"target", true, true, true, false,
+                       L"");
+        job->Start();
+        ASSERT_TRUE(log.WaitForAnyCode(kJobEnds, kJobLimit));
+        job.reset();
+        EXPECT_THAT(Milestones(log), ElementsAre(1001, 1003, 2001, 2003));
+        bool probed = false;
+        bool ranged = false;
+        for (const testsupport::PackageRequest& request : server.RequestLog()) {
+            probed = probed || request.method == "HEAD";
+            ranged = ranged || (request.method == "GET" && request.range.rfind("bytes=0-", 0) == 0);
+        }
+        EXPECT_EQ(!probed ? "system" : ranged ? "segmented" : "single", std::string(item.kind));
     }
 }
 
@@ -284,21 +314,20 @@ TEST_F(Orchestrator, ALaterJobInAnotherFolderDeletesTheFirstJobsPackage) {
 }
 
 // With m_InsNew the uninstaller waits until the product has ended; the
-// wait does not hold up the caller.
+// wait does not hold up the caller: Start returns while the product runs.
 TEST_F(Orchestrator, TheUninstallerWaitsForTheRunningProductWithoutBlockingTheCaller) {
     Config().m_InsNew = true;
     PackageServer server;
     ServePackage(server);
     ScenarioFile scenario(testsupport::kUninstallerScenarioVariable, "line State=Fail");
-    auto running = StartProduct(2500);
+    testsupport::HeldProgram product(CDownloadInstaller::kProductProcessName);
+    auto running = StartProduct(product);
     ASSERT_NE(IsProcessRunning(CDownloadInstaller::kProductProcessName), 0u);
 
     auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
     job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", InstallPreviousVersion(m_Folder / L"old"),
                    m_Folder / L"target", true, true, true, false, L"");
-    const auto started = std::chrono::steady_clock::now();
-    job->Start();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_TRUE(product.EndsBeforeRelease([&] { job->Start(); }, std::chrono::seconds(30)));
     ASSERT_TRUE(m_Log.WaitForCode(5002, kJobLimit));
     // The product had ended when the uninstaller began.
     EXPECT_TRUE(running->WaitForExit(0));
@@ -308,19 +337,19 @@ TEST_F(Orchestrator, TheUninstallerWaitsForTheRunningProductWithoutBlockingTheCa
     EXPECT_THAT(m_Log.Codes(), ElementsAre(5002, 5005));
 }
 
+// Going away while the wait goes on ends the wait and starts nothing: the
+// job is gone while the product still runs.
 TEST_F(Orchestrator, GoingAwayWhileWaitingForTheProductStartsNothing) {
     Config().m_InsNew = true;
-    auto running = StartProduct(2000);
+    testsupport::HeldProgram product(CDownloadInstaller::kProductProcessName);
+    auto running = StartProduct(product);
     ASSERT_NE(IsProcessRunning(CDownloadInstaller::kProductProcessName), 0u);
 
     auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
     job->Configure(L"http://127.0.0.1:9/software/465", L"", InstallPreviousVersion(m_Folder / L"old"),
                    m_Folder / L"target", true, true, true, false, L"");
     job->Start();
-    platform::SleepMilliseconds(300);
-    const auto leaving = std::chrono::steady_clock::now();
-    job.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - leaving, std::chrono::seconds(1));
+    EXPECT_TRUE(product.EndsBeforeRelease([&] { job.reset(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(m_Log.Statuses().empty());
     running->WaitForExit(-1);
     running->Close();
@@ -371,6 +400,61 @@ TEST_F(Orchestrator, GoingAwayWhileAStageEndsStartsNoOtherStage) {
             EXPECT_EQ(std::count(codes.begin(), codes.end(), DownloadCode::kBegins), 1);
             EXPECT_EQ(std::count(codes.begin(), codes.end(), 2001), 0);
         }
+    }
+}
+
+constexpr const wchar_t* kTypeVariable = L"NOTAVION_TEST_DOWNLOAD_TYPE";
+constexpr const wchar_t* kServerOptionsVariable = L"NOTAVION_TEST_SERVER_OPTIONS";
+
+// One job with the type and server faults the environment names; its
+// codes in order as a trace line of their own.
+CHILD_ROLE("orchestrator-retry") {
+    curl_global_init(CURL_GLOBAL_ALL);
+    InstallerConfig::Instance().m_DownloadType = std::stoi(platform::ReadEnvironmentVariable(kTypeVariable));
+    TempFolder folder;
+    std::wstring codes;
+    {
+        PackageServer server(platform::ReadEnvironmentVariable(kServerOptionsVariable));
+        server.AddFile(kServedName, FileBytes(testsupport::CompanionProgram(L"sample-package")));
+        StatusLog log;
+        CDownloadInstaller job(log.Callback(), L"", L"", L"", true, true, true);
+        job.Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", folder / L"target", true, true, true, false,
+                      L"");
+        job.Start();
+        if (!log.WaitForAnyCode(kJobEnds, kJobLimit)) return 2;
+        for (const int32_t code : Milestones(log)) codes += L" " + std::to_wstring(code);
+    }
+    UTILS_LOG(L"codes%s\r\n", codes);
+    curl_global_cleanup();
+    return 0;
+}
+
+// 1005 from either libcurl downloader, through the orchestrator: a digest
+// that does not match (single stream) or a part that keeps failing
+// (segmented). The receiver traces the retry and the downloader begins
+// again; the second failure is final.
+TEST_F(Orchestrator, ARetryAskedByADownloaderStartsItAgain) {
+    const struct {
+        const char* type;
+        const wchar_t* options;
+        const char* codes;
+    } cases[] = {
+        {"1", L"--fault product=wrong-digest", "codes 1001 1005 1001 1004"},
+        {"3", L"--fault GET,package=status:503", "codes 1001 1005 1001 1004"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.type);
+        platform::WriteEnvironmentVariable(kTypeVariable, Utils::Utf8ToWide(item.type));
+        platform::WriteEnvironmentVariable(kServerOptionsVariable, item.options);
+        const std::string trace = testsupport::CaptureChildTrace("orchestrator-retry");
+        platform::WriteEnvironmentVariable(kTypeVariable, L"");
+        platform::WriteEnvironmentVariable(kServerOptionsVariable, L"");
+        std::vector<std::string> steps;
+        const std::regex line(R"(\(CDownloadInstaller::OnDownloadStatus\)<\d+>: ([A-Z_]+)\r\n)");
+        for (auto it = std::sregex_iterator(trace.begin(), trace.end(), line); it != std::sregex_iterator(); ++it)
+            if ((*it)[1].str() != "DL_CODE_PROGRESS") steps.push_back((*it)[1].str());
+        EXPECT_THAT(steps, ElementsAre("DL_CODE_START", "DL_CODE_RETRY", "DL_CODE_START", "DL_CODE_FAIL")) << trace;
+        EXPECT_NE(trace.find(item.codes), std::string::npos) << trace;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
+#include "utils/Process.h"
 #include "utils/Text.h"
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,34 +47,19 @@ private:
     std::wstring m_Variable;
 };
 
-// A program that a stand-in child starts with its own standard streams
-// (the scenario command "spawn"), as a package starts the product at its
-// end: a copy of the demo product that runs until Release().
-class HeldProgram {
+// A file whose appearance lets a waiting stand-in program go on (the
+// scenario command "wait-for", the demo product's "--hold-until").
+class Gate {
 public:
-    HeldProgram() { EXPECT_TRUE(platform::CopyOneFile(CompanionProgram(L"demo-product"), Program())); }
-    ~HeldProgram() {
-        Release();
-        // The copy can go once it has ended (Windows keeps a running
-        // program's file).
-        for (int tries = 0; tries < 100 && !platform::DeleteOneFile(Program()); ++tries)
-            platform::SleepMilliseconds(50);
-    }
-    HeldProgram(const HeldProgram&) = delete;
-    HeldProgram& operator=(const HeldProgram&) = delete;
-
-    // The scenario line that starts it.
-    std::string SpawnLine() const {
-        return "spawn " + Utils::WideToUtf8(Quoted(Program()) + L" --hold-until " + Quoted(m_Folder / L"release"));
-    }
-    void Release() {
-        if (!platform::PathExists(m_Folder / L"release")) WriteTestFile(m_Folder / L"release", "");
+    const std::wstring& Path() const { return m_Path; }
+    void Open() {
+        if (!platform::PathExists(m_Path)) WriteTestFile(m_Path, "");
     }
 
     // Runs action on a thread of its own and tells whether it ended within
-    // limit while this program still ran; releases the program either way
-    // and returns once action has ended.
-    bool EndsBeforeRelease(const std::function<void()>& action, std::chrono::seconds limit) {
+    // limit while the gate was still shut; opens the gate either way and
+    // returns once action has ended.
+    bool EndsBeforeOpening(const std::function<void()>& action, std::chrono::milliseconds limit) {
         std::promise<void> done;
         std::future<void> ended = done.get_future();
         std::thread runner([&] {
@@ -80,19 +67,57 @@ public:
             done.set_value();
         });
         const bool inTime = ended.wait_for(limit) == std::future_status::ready;
-        Release();
+        Open();
         runner.join();
         return inTime;
     }
 
 private:
-    std::wstring Program() const {
+    TempFolder m_Folder;
+    const std::wstring m_Path = m_Folder / L"open";
+};
+
+// A program that runs until Release(): a copy of the demo product, started
+// by a stand-in child with that child's standard streams (the scenario
+// command "spawn"), as a package starts the product at its end, or by the
+// test itself.
+class HeldProgram {
+public:
+    // fileName: the copy's name; by default "held" with the suffix programs
+    // have here.
+    explicit HeldProgram(const std::wstring& fileName = L"") {
         const std::wstring demo = CompanionProgram(L"demo-product");
         const bool windowsNames = demo.size() > 4 && demo.compare(demo.size() - 4, 4, L".exe") == 0;
-        return m_Folder / (windowsNames ? L"held.exe" : L"held");
+        m_Program = m_Folder / (!fileName.empty() ? fileName : windowsNames ? L"held.exe" : L"held");
+        EXPECT_TRUE(platform::CopyOneFile(demo, m_Program));
+    }
+    ~HeldProgram() {
+        Release();
+        // The copy can go once it has ended (Windows keeps a running
+        // program's file).
+        for (int tries = 0; tries < 100 && !platform::DeleteOneFile(m_Program); ++tries)
+            platform::SleepMilliseconds(50);
+    }
+    HeldProgram(const HeldProgram&) = delete;
+    HeldProgram& operator=(const HeldProgram&) = delete;
+
+    // The scenario line that starts it.
+    std::string SpawnLine() const { return "spawn " + Utils::WideToUtf8(CommandLine()); }
+    // Starts it from the test.
+    std::unique_ptr<Utils::Process> Launch() const { return Utils::Process::Create(CommandLine()); }
+    void Release() { m_Gate.Open(); }
+
+    // Gate::EndsBeforeOpening: whether action ended while this program ran.
+    bool EndsBeforeRelease(const std::function<void()>& action, std::chrono::seconds limit) {
+        return m_Gate.EndsBeforeOpening(action, limit);
     }
 
+private:
+    std::wstring CommandLine() const { return Quoted(m_Program) + L" --hold-until " + Quoted(m_Gate.Path()); }
+
     TempFolder m_Folder;
+    Gate m_Gate;
+    std::wstring m_Program;
 };
 
 // "code value text", the text in UTF-8 with a carriage return shown as \r.

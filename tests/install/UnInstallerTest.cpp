@@ -59,17 +59,29 @@ protected:
 };
 
 // The copy is quoted, so a folder with a blank names one program; the
-// installed folder stays last and unquoted.
+// installed folder stays last and unquoted; each answer has its own option.
 TEST_F(UninstallerRunner, CommandLineQuotesTheCopyAndEndsWithTheFolder) {
-    UnInstaller uninstaller([](int32_t, double, const wchar_t*) {}, L"C:\\Users\\John Smith\\Notavion_un_asa.exe",
-                            L"C:\\Program Files\\Notavion");
+    const std::wstring copy = L"C:\\Users\\John Smith\\Notavion_un_asa.exe";
+    const std::wstring folder = L"C:\\Program Files\\Notavion";
+    const struct {
+        bool admin, elevated;
+        const wchar_t* line;
+    } cases[] = {
+        {true, false,
+         L"\"C:\\Users\\John Smith\\Notavion_un_asa.exe\" /S -adminact=true -authorizationact=false -console=show "
+         L"_?=C:\\Program Files\\Notavion"},
+        {false, true,
+         L"\"C:\\Users\\John Smith\\Notavion_un_asa.exe\" /S -adminact=false -authorizationact=true -console=show "
+         L"_?=C:\\Program Files\\Notavion"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(UnInstaller::FormatCommandLine(copy, item.admin, item.elevated, folder), item.line);
+    // The runner's own line asks the system and has that form.
+    UnInstaller uninstaller([](int32_t, double, const wchar_t*) {}, copy, folder);
     const std::string line = Utils::WideToUtf8(uninstaller.BuildCommandLine());
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match,
-                                 std::regex(R"re("C:\\Users\\John Smith\\Notavion_un_asa\.exe" /S -adminact=(true|false) )re"
-                                            R"re(-authorizationact=(true|false) -console=show _\?=C:\\Program Files\\Notavion)re")))
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"re("C:\\Users\\John Smith\\Notavion_un_asa\.exe" /S -adminact=(true|false) )re"
+                                                  R"re(-authorizationact=(true|false) -console=show _\?=C:\\Program Files\\Notavion)re")))
         << line;
-    EXPECT_EQ(match[2] == "true", Utils::IsRunAsAdmin());
 }
 
 TEST_F(UninstallerRunner, ParseKnowsItsFourKeys) {
@@ -152,19 +164,19 @@ TEST_F(UninstallerRunner, ACopyInAFolderWithABlankIsTheProgramThatRuns) {
     EXPECT_FALSE(platform::PathExists(m_Folder / L"launched.txt"));
 }
 
-// The runner waits for the uninstaller to end after a failure line.
+// The runner waits for the uninstaller to end after a failure line: the
+// 5005 arrives while the uninstaller still waits, and the runner's end
+// (its destruction waits for its worker) comes only after it.
 TEST_F(UninstallerRunner, AFailureStillWaitsForTheUninstallerToEnd) {
     const std::wstring copy = CopyUninstaller(m_Folder.Path());
-    ScenarioFile file(testsupport::kUninstallerScenarioVariable, "line State=Fail\nsleep 1500");
+    testsupport::Gate gate;
+    ScenarioFile file(testsupport::kUninstallerScenarioVariable,
+                      "line State=Fail\nwait-for " + Utils::WideToUtf8(gate.Path()));
     StatusLog log;
-    const auto started = std::chrono::steady_clock::now();
-    {
-        UnInstaller uninstaller(log.Callback(), copy, L"C:\\Apps");
-        uninstaller.Start();
-        ASSERT_TRUE(log.WaitForCode(5005, kRunLimit));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
-    }
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
+    auto uninstaller = std::make_unique<UnInstaller>(log.Callback(), copy, L"C:\\Apps");
+    uninstaller->Start();
+    ASSERT_TRUE(log.WaitForCode(5005, kRunLimit));
+    EXPECT_FALSE(gate.EndsBeforeOpening([&] { uninstaller.reset(); }, std::chrono::milliseconds(300)));
     EXPECT_THAT(Reports(log), ElementsAre("5002 0", "5005 0 安装包卸载失败"));
 }
 

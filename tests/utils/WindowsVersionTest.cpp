@@ -39,11 +39,26 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(info.param.build & 0xFFFF) + (info.param.serverR2 ? "_r2" : "");
     });
 
-TEST(GetWindowsVersion, NamesWindowsAndGivesALabel) {
-    std::wstring name, label;
-    Utils::GetWindowsVersion(name, label);
-    EXPECT_EQ(name, L"Windows");
-    EXPECT_FALSE(label.empty());
+// What the kernel's version query gave, as labelled: no library is "XP-"
+// whatever the numbers, a missing function leaves the numbers at 0, and R2
+// counts only for 5.2.
+TEST(WindowsVersionLabelOf, FollowsTheQuery) {
+    using platform::NtVersionQuery;
+    const struct {
+        NtVersionQuery query;
+        platform::NtVersionNumbers numbers;
+        bool serverR2;
+        const wchar_t* label;
+    } cases[] = {
+        {NtVersionQuery::kNoLibrary, {10, 0, 19045}, false, L"XP-"},
+        {NtVersionQuery::kNoFunction, {0, 0, 0}, false, L"XP-"},
+        {NtVersionQuery::kOk, {10, 0, 19045}, false, L"10"},
+        {NtVersionQuery::kOk, {5, 2, 3790}, true, L"Server 2003 R2"},
+        {NtVersionQuery::kOk, {6, 1, 7601}, true, L"7"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(Utils::WindowsVersionLabelOf(item.query, item.numbers, item.serverR2), item.label)
+            << item.numbers.major << "." << item.numbers.minor;
 }
 
 }  // namespace

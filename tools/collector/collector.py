@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A stand-in analytics collection endpoint for tests.
 
-It accepts the upload POST, decodes the body ("data_list=" + percent-encoded
-Base64 of gzip + "&gzip=1"), checks that it is a JSON array of objects,
-appends each record as one JSON line to --records ("-": standard output,
-after the PORT line) and answers 200.
+It accepts the upload POST on UPLOAD_PATH (another path is 404) from the
+SDK's User-Agent (another is 400), decodes the body ("data_list=" +
+percent-encoded Base64 of gzip + "&gzip=1"), checks that it is a JSON array
+of objects, appends each record as one JSON line to --records ("-":
+standard output, after the PORT line) and answers 200.
 
 Fault modes: --status N answers N instead; --fail-first K answers 500 to the
 first K posts; --delay S waits S seconds before answering; --close drops the
@@ -59,6 +60,8 @@ MAX_OPTIONS_BODY = 64 * 1024
 # Sessions of tests that died are never deleted; the cap keeps a runaway
 # caller from exhausting ports and threads.
 MAX_SESSIONS = 1000
+UPLOAD_PATH = "/collect"
+USER_AGENT = "CorvelAnalytics CPP SDK 0.9"
 LOCATION_PATH = "/api/location_and_time"
 LOCATION_SECRET = "Qm7TzR2wLk9pXv4B"
 DEFAULT_LOCATION = '{"ip":"203.0.113.7","country":"Testland","country_code":"TL","province":"North","city":"Port"}'
@@ -131,6 +134,15 @@ class Handler(BaseHTTPRequestHandler):
         options = collector.options
         if self.path == LOCATION_PATH:
             self.do_location(collector)
+            return
+        if self.path != UPLOAD_PATH:
+            self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            self.answer(404, b"no such path")
+            return
+        if self.headers.get("User-Agent", "") != USER_AGENT:
+            self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            sys.stderr.write("collector: not the SDK's User-Agent: %r\n" % self.headers.get("User-Agent", ""))
+            self.answer(400, b"not the SDK's User-Agent")
             return
         with collector.lock:
             collector.posts += 1

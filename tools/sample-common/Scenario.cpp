@@ -145,6 +145,11 @@ Outcome RunCommand(const std::string& command, const std::string& argument, Repo
     } else if (command == "sleep") {
         if (!ParseNumber(argument, number) || number < 0 || number > UINT32_MAX) return Outcome::kBad;
         platform::SleepMilliseconds(static_cast<uint32_t>(number));
+    } else if (command == "wait-for") {
+        constexpr uint32_t kPollMs = 50;
+        const std::wstring path = Utils::Utf8ToWide(argument);
+        for (uint32_t waited = 0; !platform::PathExists(path) && waited < kMaxWaitMs; waited += kPollMs)
+            platform::SleepMilliseconds(kPollMs);
     } else if (command == "spawn") {
         // The program inherits this one's output and error pipes, as a
         // product that a package starts at its end does.

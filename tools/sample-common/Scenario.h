@@ -16,6 +16,8 @@
 //   flood <bytes>                    that many bytes of "#filler" lines
 //   flood-stderr <bytes>             the same on standard error
 //   sleep <ms>
+//   wait-for <path>                  waits until a file exists at path (at
+//                                    most kMaxWaitMs)
 //   exit <code>                      ends the program at once with that code
 //   spawn <command line>             starts that program sharing this one's
 //                                    standard streams, and goes on without
@@ -35,6 +37,7 @@
 namespace sample {
 
 constexpr uint32_t kSplitPauseMs = 300;
+constexpr uint32_t kMaxWaitMs = 10 * 60 * 1000;
 // A scenario file larger than this is refused.
 constexpr size_t kMaxScenarioBytes = 1024 * 1024;
 

@@ -1,5 +1,6 @@
 #include "platform/Time.h"
 
+#include <stdlib.h>
 #include <time.h>
 
 namespace platform {
@@ -11,6 +12,17 @@ LocalTime GetLocalTime() {
     localtime_r(&now.tv_sec, &parts);
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
                      parts.tm_min,         parts.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
+}
+
+void SetTimeZoneRule(const std::wstring& rule) {
+    if (rule.empty()) {
+        ::unsetenv("TZ");
+    } else {
+        const std::string narrow(rule.begin(), rule.end());  // TZ rules are ASCII
+        ::setenv("TZ", narrow.c_str(), 1);
+    }
+    // localtime_r reads the zone once; tzset makes it read it again.
+    ::tzset();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/win32/Win32.h"
 
+#include <stdlib.h>
 #include <time.h>
 
 namespace platform {
@@ -10,6 +11,13 @@ LocalTime GetLocalTime() {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+void SetTimeZoneRule(const std::wstring& rule) {
+    // The C runtime keeps its own copy of the environment, which
+    // SetEnvironmentVariableW does not reach; _tzset reads TZ from there.
+    _wputenv((L"TZ=" + rule).c_str());
+    _tzset();
 }
 
 LocalTime ToLocalTime(int64_t secondsSinceEpoch) {
