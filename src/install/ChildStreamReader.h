@@ -1,6 +1,6 @@
 #pragma once
-// Reads one output stream of a child runner's child, as long as it belongs
-// to that child.
+// Reads one output stream of a runner's child (the package, the
+// uninstaller) for as long as what arrives belongs to that child.
 //
 // While the child runs, reading waits as long as it takes. Once the child
 // has exited, only what is already in the pipe is read, and writes still
