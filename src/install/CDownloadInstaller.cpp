@@ -75,6 +75,7 @@ void CDownloadInstaller::Start() {
     {
         std::lock_guard<std::mutex> lock(m_PathLock);
         m_PackagePath = Utils::JoinPath(m_InstallDir, kPackageName);
+        m_PackageLeftRunning = false;
         installDir = m_InstallDir;
         packagePath = m_PackagePath;
     }
@@ -86,6 +87,7 @@ void CDownloadInstaller::Start() {
         m_Installer = std::make_unique<CInstaller>(
             [this](int32_t code, double value, const wchar_t* text) { OnPackageStatus(code, value, text); },
             L"\"" + packagePath + L"\"", installDir);
+        m_Installer->m_OnChildEnded = [this] { DeletePackageLeftRunning(); };
     }
     m_Installer->m_InstallDir = installDir;
     m_Installer->m_DesktopShortcut = m_DesktopShortcut;
@@ -224,10 +226,12 @@ void CDownloadInstaller::OnPackageStatus(int32_t code, double value, const wchar
             break;
         case InstallCode::kSucceeded:
             DeletePackage();
+            NotePackageLeftRunning();
             UTILS_LOG(L"INSTALL_SUCCESS\r\n");
             break;
         case InstallCode::kFailed:
             DeletePackage();
+            NotePackageLeftRunning();
             UTILS_LOG(L"IST_CODE_FAIL\r\n");
             break;
         default:
@@ -244,6 +248,22 @@ void CDownloadInstaller::CreateInstallDir() {
     // A folder that cannot be made is not reported here: the download then
     // fails to create its file and says so.
     Utils::CreateDirectories(installDir);
+}
+
+void CDownloadInstaller::NotePackageLeftRunning() {
+    std::lock_guard<std::mutex> lock(m_PathLock);
+    m_PackageLeftRunning = platform::PathExists(m_PackagePath);
+}
+
+void CDownloadInstaller::DeletePackageLeftRunning() {
+    std::wstring packagePath;
+    {
+        std::lock_guard<std::mutex> lock(m_PathLock);
+        if (!m_PackageLeftRunning) return;
+        m_PackageLeftRunning = false;
+        packagePath = m_PackagePath;
+    }
+    platform::DeleteOneFile(packagePath);
 }
 
 void CDownloadInstaller::DeletePackage() {

@@ -6,7 +6,8 @@
 // The stages are chained through the workers' codes: every code reaches
 // the window's callback first, unchanged, and then the receiver takes its
 // own step (5003 starts the download, 1003 the package; 1004, 2003 and
-// 2004 delete the package). The receivers run on the workers' threads; the
+// 2004 delete the package; a package still running then is deleted again
+// once it has ended). The receivers run on the workers' threads; the
 // window's callback must not block.
 #include "download/CDownloader.h"
 #include "download/StatusCallback.h"
@@ -74,6 +75,11 @@ private:
     void StopProductWait();
     void CreateInstallDir();
     void DeletePackage();
+    // The package's result arrives while it still runs, and Windows keeps a
+    // running program's file: what the deletion after 2003 or 2004 could
+    // not remove is noted, and goes once the package has ended.
+    void NotePackageLeftRunning();
+    void DeletePackageLeftRunning();
     // Runs start (the next stage's Start) unless the job is going away; the
     // test and the start are one step as far as the destructor is concerned.
     void StartStage(const std::function<void()>& start);
@@ -96,6 +102,9 @@ private:
     mutable std::mutex m_PathLock;
     std::wstring m_InstallDir;
     std::wstring m_PackagePath;
+    // Set when the deletion after 2003 or 2004 left the package's file;
+    // cleared by the next start, which owns the path from then on.
+    bool m_PackageLeftRunning = false;
 
     // Set once by the destructor; afterwards no receiver starts a stage.
     std::mutex m_StopLock;

@@ -79,6 +79,7 @@ void CInstaller::Run() {
     m_Process->Close();
     m_Process.reset();
     if (!reported) Report(InstallCode::kSucceeded, 1.0);
+    if (m_OnChildEnded) m_OnChildEnded();
 }
 
 int CInstaller::Parse(const std::wstring& text) {

@@ -15,6 +15,7 @@
 #include "utils/Thread.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ public:
     bool m_AdminAct = false;
     bool m_AuthorizationAct = false;
     std::wstring m_InstallLanguage;
+    // Set once, before the first start. Called on the worker at the end of
+    // a run whose child was started, once that child has ended and after
+    // the final report: only then can Windows delete the package's file.
+    std::function<void()> m_OnChildEnded;
 
 private:
     void ScanVersion(std::wstring_view value);

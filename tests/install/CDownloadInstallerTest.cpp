@@ -257,16 +257,40 @@ TEST_F(Orchestrator, AFailedDownloadIsReportedThenThePackageIsDeleted) {
     EXPECT_FALSE(platform::PathExists(package));
 }
 
-TEST_F(Orchestrator, AFailedInstallationDeletesThePackage) {
-    PackageServer server;
-    ServePackage(server);
-    ScenarioFile scenario(testsupport::kPackageScenarioVariable, "line Progress=0.5\nline Error=disk full");
-    const std::wstring target = m_Folder / L"target";
-    RunJob(server, L"", target);
-    EXPECT_THAT(Milestones(m_Log), ElementsAre(1001, 1003, 2001, 2004));
-    EXPECT_EQ(testsupport::Show(m_Log.Statuses().back()), "2004 1000 disk full");
-    EXPECT_FALSE(platform::PathExists(Utils::JoinPath(target, L"__Package_Notavion.exe")));
-    EXPECT_TRUE(platform::PathExists(target));
+// The package's result arrives while the package still runs, and Windows
+// keeps a running program's file: the package that outlived its result is
+// deleted once it has ended, after success and after failure alike.
+TEST_F(Orchestrator, AFinishedInstallationDeletesThePackageOnceItHasEnded) {
+    struct Case {
+        const char* finalLine;
+        std::vector<int32_t> milestones;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"line Error=disk full", {1001, 1003, 2001, 2004}, "2004 1000 disk full"},
+        {"line State=Success", {1001, 1003, 2001, 2003}, "2003 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finalLine);
+        StatusLog log;
+        PackageServer server;
+        ServePackage(server);
+        testsupport::Gate stillRunning;
+        ScenarioFile scenario(testsupport::kPackageScenarioVariable,
+                              std::string("line Progress=0.5\n") + c.finalLine + "\nwait-for " +
+                                  Utils::WideToUtf8(stillRunning.Path()));
+        const std::wstring target = m_Folder / L"target";
+        auto job = std::make_unique<CDownloadInstaller>(log.Callback(), L"", L"", L"", true, true, true);
+        job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", target, true, false, true, false, L"");
+        job->Start();
+        ASSERT_TRUE(log.WaitForAnyCode(kJobEnds, kJobLimit));
+        stillRunning.Open();
+        job.reset();
+        EXPECT_THAT(Milestones(log), ElementsAreArray(c.milestones));
+        EXPECT_EQ(testsupport::Show(log.Statuses().back()), c.last);
+        EXPECT_FALSE(platform::PathExists(Utils::JoinPath(target, L"__Package_Notavion.exe")));
+        EXPECT_TRUE(platform::PathExists(target));
+    }
 }
 
 // The segmented downloader is chosen by type 3; the folder does not exist
