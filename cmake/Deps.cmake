@@ -74,3 +74,11 @@ if(NOT WIN32)
   target_link_libraries(deps_lzma PRIVATE Threads::Threads)
 endif()
 add_library(deps::lzma ALIAS deps_lzma)
+
+# stb's image decoder, resizer and PNG writer (header-only, libstb-dev;
+# scripts/deps.sh copies the headers beside the Windows libraries).
+add_library(deps_stb INTERFACE)
+add_library(deps::stb ALIAS deps_stb)
+if(WIN32)
+  target_include_directories(deps_stb SYSTEM INTERFACE ${_mingw}/include)
+endif()

@@ -7,7 +7,7 @@
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
-headers='windows\.h|winsock2?\.h|ws2tcpip\.h|shlwapi\.h|shellapi\.h|shlobj\.h|objbase\.h|tlhelp32\.h|wtsapi32\.h|lm\.h|lmaccess\.h|netlistmgr\.h|urlmon\.h|process\.h|io\.h|direct\.h|unistd\.h|pthread\.h|fcntl\.h|spawn\.h|dirent\.h|signal\.h|dlfcn\.h|poll\.h|pwd\.h|grp\.h|utmpx?\.h|iconv\.h|termios\.h|ifaddrs\.h|sys/[a-z_]+\.h|netinet/[a-z_]+\.h|arpa/[a-z_]+\.h|net/[a-z_]+\.h'
+headers='windows\.h|wingdi\.h|ft2build\.h|freetype/[A-Za-z0-9_/]+\.h|fontconfig/[a-z_]+\.h|winsock2?\.h|ws2tcpip\.h|shlwapi\.h|shellapi\.h|shlobj\.h|objbase\.h|tlhelp32\.h|wtsapi32\.h|lm\.h|lmaccess\.h|netlistmgr\.h|urlmon\.h|process\.h|io\.h|direct\.h|unistd\.h|pthread\.h|fcntl\.h|spawn\.h|dirent\.h|signal\.h|dlfcn\.h|poll\.h|pwd\.h|grp\.h|utmpx?\.h|iconv\.h|termios\.h|ifaddrs\.h|sys/[a-z_]+\.h|netinet/[a-z_]+\.h|arpa/[a-z_]+\.h|net/[a-z_]+\.h'
 macros='_WIN32|_WIN64|__linux__|__unix__|__APPLE__|_MSC_VER|__MINGW32__|_POSIX_VERSION'
 # Calls not qualified by a namespace or class of ours ("platform::X(" and
 # "obj.X(" are fine; "::X(" and "X(" are not).

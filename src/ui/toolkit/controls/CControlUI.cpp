@@ -1,0 +1,159 @@
+#include "ui/toolkit/controls/CControlUI.h"
+
+#include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/paint/Image.h"
+#include "ui/toolkit/skin/ValueForms.h"
+#include "ui/toolkit/window/SkinWindowBase.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+CControlUI::~CControlUI() {
+    if (m_Manager) m_Manager->ControlGone(this);
+}
+
+CControlUI* CControlUI::GetInterface(std::wstring_view name) { return name == L"Control" ? this : nullptr; }
+
+void CControlUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
+    m_Manager = manager;
+    m_Parent = parent;
+}
+
+void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (name == L"name") {
+        m_Name.assign(value);
+    } else if (name == L"text") {
+        m_Text.assign(value);
+    } else if (name == L"width") {
+        if (const auto width = ParseLength(value)) m_FixedWidth = std::max(*width, 0);
+    } else if (name == L"height") {
+        if (const auto height = ParseLength(value)) m_FixedHeight = std::max(*height, 0);
+    } else if (name == L"pos") {
+        // Only the size counts: right - left and bottom - top, 0 = not fixed.
+        if (const auto pos = ParseRect(value)) {
+            m_FixedWidth = std::max(pos->Width(), 0);
+            m_FixedHeight = std::max(pos->Height(), 0);
+        }
+    } else if (name == L"padding") {
+        if (const auto padding = ParseRect(value)) m_Padding = *padding;
+    } else if (name == L"visible") {
+        m_Visible = ParseBool(value);
+    } else if (name == L"enabled") {
+        m_Enabled = ParseBool(value);
+    } else if (name == L"bkcolor") {
+        if (const auto color = ParseColor(value)) m_BkColor = *color;
+    } else if (name == L"bkimage") {
+        m_BkImage = ParseImageValue(value);
+    } else if (name == L"bordersize") {
+        if (const auto size = ParseLength(value)) m_BorderSize = std::max(*size, 0);
+    } else if (name == L"bordercolor") {
+        if (const auto color = ParseColor(value)) m_BorderColor = *color;
+    } else if (name == L"borderround") {
+        if (const auto round = ParseSize(value)) m_BorderRound = *round;
+    }
+}
+
+void CControlUI::SetText(std::wstring text) {
+    if (text == m_Text) return;
+    m_Text = std::move(text);
+    Invalidate();
+}
+
+void CControlUI::SetFixedWidth(int width) {
+    width = std::min(width, kMaxSkinLength);
+    if (width < 0 || width == m_FixedWidth) return;
+    m_FixedWidth = width;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFixedHeight(int height) {
+    height = std::min(height, kMaxSkinLength);
+    if (height < 0 || height == m_FixedHeight) return;
+    m_FixedHeight = height;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetPos(const Rect& rect) {
+    if (rect == m_Pos) return;
+    Invalidate();
+    m_Pos = rect;
+    Invalidate();
+}
+
+void CControlUI::SetVisible(bool visible) {
+    if (visible == m_Visible) return;
+    m_Visible = visible;
+    if (!visible && m_Manager) m_Manager->ControlHidden(this);
+    NeedParentUpdate();
+}
+
+bool CControlUI::IsVisibleOnScreen() const {
+    for (const CControlUI* control = this; control; control = control->m_Parent) {
+        if (!control->m_Visible) return false;
+    }
+    return true;
+}
+
+void CControlUI::SetEnabled(bool enabled) {
+    if (enabled == m_Enabled) return;
+    m_Enabled = enabled;
+    if (!enabled && m_Manager) m_Manager->ControlDisabled(this);
+    Invalidate();
+}
+
+bool CControlUI::IsFocused() const { return m_Manager && m_Manager->GetFocus() == this; }
+
+void CControlUI::SetBkImage(std::wstring_view value) {
+    m_BkImage = ParseImageValue(value);
+    Invalidate();
+}
+
+void CControlUI::Invalidate() {
+    if (m_Manager && !m_Pos.IsEmpty()) m_Manager->Invalidate(m_Pos);
+}
+
+void CControlUI::NeedParentUpdate() {
+    if (m_Manager) m_Manager->NeedLayout();
+}
+
+CControlUI* CControlUI::FindControlAt(Point point) {
+    return m_Visible && m_Pos.Contains(point) ? this : nullptr;
+}
+
+void CControlUI::DoEvent(UiEvent&) {}
+
+void CControlUI::DoPaint(Canvas& canvas, const Rect& dirty) {
+    if (m_Pos.Intersect(dirty).IsEmpty()) return;
+    canvas.Save();
+    canvas.IntersectClip(m_Pos);
+    PaintBkColor(canvas);
+    PaintBkImage(canvas);
+    PaintStatusImage(canvas);
+    PaintText(canvas);
+    PaintBorder(canvas);
+    canvas.Restore();
+}
+
+void CControlUI::PaintBkColor(Canvas& canvas) {
+    if (m_BkColor >> 24 == 0) return;
+    canvas.FillRoundRect(m_Pos, m_BkColor, Size{canvas.Scaled(m_BorderRound.cx), canvas.Scaled(m_BorderRound.cy)});
+}
+
+void CControlUI::PaintBkImage(Canvas& canvas) { DrawImage(canvas, m_BkImage); }
+
+void CControlUI::PaintBorder(Canvas& canvas) {
+    if (m_BorderSize <= 0 || m_BorderColor >> 24 == 0) return;
+    canvas.DrawBorder(m_Pos, canvas.Scaled(m_BorderSize), m_BorderColor,
+                      Size{canvas.Scaled(m_BorderRound.cx), canvas.Scaled(m_BorderRound.cy)});
+}
+
+bool CControlUI::DrawImage(Canvas& canvas, const ImageValue& image, const Rect& rect) {
+    if (image.file.empty() || !m_Manager) return false;
+    const auto decoded = m_Manager->Images().Get(image.file, image.mask);
+    if (!decoded) return false;
+    canvas.DrawImage(*decoded, rect, image);
+    return true;
+}
+
+}  // namespace toolkit

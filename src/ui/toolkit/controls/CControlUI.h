@@ -1,0 +1,124 @@
+#pragma once
+// The base of every control in a window's tree: name, geometry for the
+// box layout, visibility, enabled state, background colour and image,
+// border, and the attribute mechanism. It draws nothing but its
+// background and border. Window thread only.
+#include "ui/toolkit/controls/UiEvent.h"
+#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/skin/ImageValue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+class Canvas;
+class SkinWindowBase;
+
+class CControlUI {
+public:
+    CControlUI() = default;
+    // Kills the control's timers and tells its window it is gone.
+    virtual ~CControlUI();
+    CControlUI(const CControlUI&) = delete;
+    CControlUI& operator=(const CControlUI&) = delete;
+
+    // The class name ("Control", "Label", "Button" …), which the caption
+    // hit test and interface queries use.
+    virtual std::wstring_view GetClass() const { return L"Control"; }
+    // This control when name is its class or a base class's, otherwise null.
+    virtual CControlUI* GetInterface(std::wstring_view name);
+
+    // Applies one skin attribute; an attribute the control does not know is
+    // ignored.
+    virtual void SetAttribute(std::wstring_view name, std::wstring_view value);
+
+    // Tree.
+    CControlUI* GetParent() const { return m_Parent; }
+    virtual int GetCount() const { return 0; }
+    virtual CControlUI* GetItemAt(int) const { return nullptr; }
+    // Gives the control (and its children) to a window; the builder calls it.
+    virtual void SetManager(SkinWindowBase* manager, CControlUI* parent);
+    SkinWindowBase* GetManager() const { return m_Manager; }
+    // The step after the tree is built and attached.
+    virtual void DoInit() {}
+
+    const std::wstring& GetName() const { return m_Name; }
+    void SetName(std::wstring name) { m_Name = std::move(name); }
+
+    // Text (labels, buttons, check boxes, edit fields). Setting it redraws.
+    virtual const std::wstring& GetText() const { return m_Text; }
+    virtual void SetText(std::wstring text);
+
+    // Geometry in skin pixels, read by the parent's layout; 0 = not fixed.
+    int GetFixedWidth() const { return m_FixedWidth; }
+    int GetFixedHeight() const { return m_FixedHeight; }
+    // Changes the fixed width and lays the parent out again.
+    void SetFixedWidth(int width);
+    void SetFixedHeight(int height);
+    const Rect& GetPadding() const { return m_Padding; }
+
+    // Position in device pixels (client coordinates), set by the parent.
+    const Rect& GetPos() const { return m_Pos; }
+    virtual void SetPos(const Rect& rect);
+
+    bool IsVisible() const { return m_Visible; }
+    // Hidden controls take no layout space; hiding the focused control (or
+    // its ancestor) moves the focus away.
+    virtual void SetVisible(bool visible);
+    // Visible itself and every ancestor.
+    bool IsVisibleOnScreen() const;
+    bool IsEnabled() const { return m_Enabled; }
+    virtual void SetEnabled(bool enabled);
+    bool IsFocused() const;
+    // Whether Tab stops here (buttons, check boxes, edit fields).
+    virtual bool IsFocusable() const { return false; }
+    // Whether the mouse acts on it (hover, press, click).
+    virtual bool WantsMouse() const { return false; }
+
+    void SetBkImage(std::wstring_view value);
+    const ImageValue& GetBkImage() const { return m_BkImage; }
+    uint32_t GetBkColor() const { return m_BkColor; }
+
+    // Marks the control's rectangle for the next paint.
+    void Invalidate();
+    // Lays out the parent again (size or visibility changed).
+    void NeedParentUpdate();
+
+    // The topmost visible control at point (this or a descendant), or null.
+    virtual CControlUI* FindControlAt(Point point);
+
+    virtual void DoEvent(UiEvent& event);
+    virtual void DoPaint(Canvas& canvas, const Rect& dirty);
+
+protected:
+    virtual void PaintBkColor(Canvas& canvas);
+    virtual void PaintBkImage(Canvas& canvas);
+    virtual void PaintStatusImage(Canvas&) {}
+    virtual void PaintText(Canvas&) {}
+    virtual void PaintBorder(Canvas& canvas);
+    // Draws an image value over the control; false when the image is missing.
+    bool DrawImage(Canvas& canvas, const ImageValue& image, const Rect& rect);
+    bool DrawImage(Canvas& canvas, const ImageValue& image) { return DrawImage(canvas, image, m_Pos); }
+    Size BorderRound() const { return m_BorderRound; }
+
+    SkinWindowBase* m_Manager = nullptr;
+    CControlUI* m_Parent = nullptr;
+    std::wstring m_Name;
+    std::wstring m_Text;
+    Rect m_Pos;
+    Rect m_Padding;
+    int m_FixedWidth = 0;
+    int m_FixedHeight = 0;
+    bool m_Visible = true;
+    bool m_Enabled = true;
+    uint32_t m_BkColor = 0;
+    ImageValue m_BkImage;
+    int m_BorderSize = 0;
+    uint32_t m_BorderColor = 0;
+    Size m_BorderRound;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,49 @@
+#pragma once
+// A single-line text field: takes typed characters at a caret, which the
+// arrow keys, Home, End, Backspace and Delete move and edit; a click puts
+// the caret at the nearest character boundary. Raises "textchanged" when
+// the user changes the text. Hosts with a native field may show one over
+// it while it has the focus.
+#include "ui/toolkit/controls/CLabelUI.h"
+
+namespace toolkit {
+
+// The default and largest length of the text: a folder path.
+constexpr int kDefaultEditMaxChars = 259;
+constexpr int kEditMaxCharsCap = 32767;
+
+class CEditUI : public CLabelUI {
+public:
+    std::wstring_view GetClass() const override { return L"Edit"; }
+    CControlUI* GetInterface(std::wstring_view name) override;
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+
+    bool IsFocusable() const override { return true; }
+    bool WantsMouse() const override { return true; }
+    // Replaces the text (cut to the length limit) and puts the caret at its end.
+    void SetText(std::wstring text) override;
+    size_t GetCaret() const { return m_Caret; }
+    int GetMaxChars() const { return m_MaxChars; }
+
+    void DoEvent(UiEvent& event) override;
+
+protected:
+    void PaintStatusImage(Canvas& canvas) override;
+    void PaintText(Canvas& canvas) override;
+
+private:
+    void Edit(std::wstring text, size_t caret);
+    size_t CaretAt(int x) const;
+
+    ImageValue m_NormalImage;
+    ImageValue m_HotImage;
+    ImageValue m_FocusedImage;
+    ImageValue m_DisabledImage;
+    int m_MaxChars = kDefaultEditMaxChars;
+    bool m_ReadOnly = false;
+    bool m_Hot = false;
+    size_t m_Caret = 0;
+    int m_Scroll = 0;  // pixels of the text scrolled out on the left
+};
+
+}  // namespace toolkit

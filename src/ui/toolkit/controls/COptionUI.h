@@ -1,0 +1,40 @@
+#pragma once
+// An option: a button with a selected state. In a group, selecting one
+// deselects the others; outside one, a click toggles it. A check box is
+// an option that always toggles. A change raises "selectchanged" after
+// the click's "click".
+#include "ui/toolkit/controls/CButtonUI.h"
+
+namespace toolkit {
+
+class COptionUI : public CButtonUI {
+public:
+    std::wstring_view GetClass() const override { return L"Option"; }
+    CControlUI* GetInterface(std::wstring_view name) override;
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+
+    bool IsSelected() const { return m_Selected; }
+    // Changes the state; with notify, a change raises "selectchanged".
+    void Selected(bool selected, bool notify = true);
+    const std::wstring& GetGroup() const { return m_Group; }
+
+    void Activate() override;
+
+protected:
+    void PaintStatusImage(Canvas& canvas) override;
+    uint32_t CurrentTextColor() const override;
+
+    bool m_Selected = false;
+    std::wstring m_Group;
+    ImageValue m_SelectedImage;
+    uint32_t m_SelectedTextColor = 0;
+};
+
+class CCheckBoxUI : public COptionUI {
+public:
+    std::wstring_view GetClass() const override { return L"CheckBox"; }
+    CControlUI* GetInterface(std::wstring_view name) override;
+    void Activate() override;
+};
+
+}  // namespace toolkit

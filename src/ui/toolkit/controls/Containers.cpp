@@ -1,0 +1,189 @@
+#include "ui/toolkit/controls/Containers.h"
+
+#include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/window/SkinWindowBase.h"
+
+#include <cmath>
+
+namespace toolkit {
+namespace {
+
+// One child's share along the axis: its fixed size, or a part of what is
+// left. Returns the sizes in the order of the visible children.
+std::vector<int> ShareAlongAxis(const std::vector<int>& fixed, int available) {
+    int used = 0;
+    int stretching = 0;
+    for (const int size : fixed) {
+        if (size > 0) used += size; else ++stretching;
+    }
+    const int rest = std::max(available - used, 0);
+    const int share = stretching ? rest / stretching : 0;
+    int leftover = stretching ? rest - share * stretching : 0;
+    std::vector<int> sizes;
+    sizes.reserve(fixed.size());
+    for (const int size : fixed) {
+        if (size > 0) {
+            sizes.push_back(size);
+        } else {
+            sizes.push_back(share + (leftover > 0 ? 1 : 0));
+            if (leftover > 0) --leftover;
+        }
+    }
+    return sizes;
+}
+
+}  // namespace
+
+CControlUI* CContainerUI::GetInterface(std::wstring_view name) {
+    return name == L"Container" ? this : CControlUI::GetInterface(name);
+}
+
+bool CContainerUI::Add(std::unique_ptr<CControlUI> child) {
+    if (!child) return false;
+    child->SetManager(m_Manager, this);
+    m_Items.push_back(std::move(child));
+    NeedParentUpdate();
+    return true;
+}
+
+CControlUI* CContainerUI::GetItemAt(int index) const {
+    return index >= 0 && index < GetCount() ? m_Items[static_cast<size_t>(index)].get() : nullptr;
+}
+
+int CContainerUI::GetItemIndex(const CControlUI* child) const {
+    for (size_t i = 0; i < m_Items.size(); ++i) {
+        if (m_Items[i].get() == child) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CContainerUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
+    CControlUI::SetManager(manager, parent);
+    for (auto& item : m_Items) item->SetManager(manager, this);
+}
+
+int CContainerUI::Scaled(int length) const {
+    const float scale = m_Manager ? m_Manager->Scale() : 1.0f;
+    return scale == 1.0f ? length : static_cast<int>(std::lround(length * scale));
+}
+
+void CContainerUI::SetPos(const Rect& rect) {
+    CControlUI::SetPos(rect);
+    LayoutChildren(rect);
+}
+
+void CContainerUI::LayoutChildren(const Rect& rect) {
+    for (auto& item : m_Items) {
+        if (!item->IsVisible()) continue;
+        const Rect& p = item->GetPadding();
+        Rect slot = rect.Deflate(Rect{Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)});
+        if (item->GetFixedWidth() > 0) slot.right = slot.left + Scaled(item->GetFixedWidth());
+        if (item->GetFixedHeight() > 0) slot.bottom = slot.top + Scaled(item->GetFixedHeight());
+        item->SetPos(slot);
+    }
+}
+
+CControlUI* CContainerUI::FindControlAt(Point point) {
+    if (!m_Visible || !m_Pos.Contains(point)) return nullptr;
+    // Later children are drawn over earlier ones.
+    for (auto it = m_Items.rbegin(); it != m_Items.rend(); ++it) {
+        if (CControlUI* found = (*it)->FindControlAt(point)) return found;
+    }
+    return this;
+}
+
+void CContainerUI::DoPaint(Canvas& canvas, const Rect& dirty) {
+    if (!m_Visible || m_Pos.Intersect(dirty).IsEmpty()) return;
+    CControlUI::DoPaint(canvas, dirty);
+    canvas.Save();
+    canvas.IntersectClip(m_Pos);
+    for (auto& item : m_Items) {
+        if (item->IsVisible()) item->DoPaint(canvas, dirty);
+    }
+    canvas.Restore();
+}
+
+CControlUI* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
+    return name == L"VerticalLayout" ? this : CContainerUI::GetInterface(name);
+}
+
+void CVerticalLayoutUI::LayoutChildren(const Rect& rect) {
+    std::vector<CControlUI*> visible;
+    std::vector<int> fixed;
+    int margins = 0;
+    for (auto& item : m_Items) {
+        if (!item->IsVisible()) continue;
+        visible.push_back(item.get());
+        fixed.push_back(Scaled(item->GetFixedHeight()));
+        margins += Scaled(item->GetPadding().top) + Scaled(item->GetPadding().bottom);
+    }
+    const std::vector<int> heights = ShareAlongAxis(fixed, rect.Height() - margins);
+    int y = rect.top;
+    for (size_t i = 0; i < visible.size(); ++i) {
+        CControlUI* item = visible[i];
+        const Rect& p = item->GetPadding();
+        y += Scaled(p.top);
+        Rect slot{rect.left + Scaled(p.left), y, rect.right - Scaled(p.right), y + heights[i]};
+        if (item->GetFixedWidth() > 0) slot.right = slot.left + Scaled(item->GetFixedWidth());
+        item->SetPos(slot);
+        y = slot.bottom + Scaled(p.bottom);
+    }
+}
+
+CControlUI* CHorizontalLayoutUI::GetInterface(std::wstring_view name) {
+    return name == L"HorizontalLayout" ? this : CContainerUI::GetInterface(name);
+}
+
+void CHorizontalLayoutUI::LayoutChildren(const Rect& rect) {
+    std::vector<CControlUI*> visible;
+    std::vector<int> fixed;
+    int margins = 0;
+    for (auto& item : m_Items) {
+        if (!item->IsVisible()) continue;
+        visible.push_back(item.get());
+        fixed.push_back(Scaled(item->GetFixedWidth()));
+        margins += Scaled(item->GetPadding().left) + Scaled(item->GetPadding().right);
+    }
+    const std::vector<int> widths = ShareAlongAxis(fixed, rect.Width() - margins);
+    int x = rect.left;
+    for (size_t i = 0; i < visible.size(); ++i) {
+        CControlUI* item = visible[i];
+        const Rect& p = item->GetPadding();
+        x += Scaled(p.left);
+        Rect slot{x, rect.top + Scaled(p.top), x + widths[i], rect.bottom - Scaled(p.bottom)};
+        if (item->GetFixedHeight() > 0) slot.bottom = slot.top + Scaled(item->GetFixedHeight());
+        item->SetPos(slot);
+        x = slot.right + Scaled(p.right);
+    }
+}
+
+CControlUI* CTabLayoutUI::GetInterface(std::wstring_view name) {
+    return name == L"TabLayout" ? this : CContainerUI::GetInterface(name);
+}
+
+bool CTabLayoutUI::Add(std::unique_ptr<CControlUI> child) {
+    if (!child) return false;
+    if (m_CurSel < 0 && child->IsVisible()) {
+        m_CurSel = GetCount();
+    } else {
+        child->SetVisible(false);
+    }
+    return CContainerUI::Add(std::move(child));
+}
+
+bool CTabLayoutUI::SelectItem(int index, bool notify) {
+    if (index < 0 || index >= GetCount()) return false;
+    if (index == m_CurSel) return true;
+    const int old = m_CurSel;
+    m_CurSel = index;
+    for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetVisible(i == index);
+    if (m_Manager) {
+        m_Manager->NeedLayout();
+        m_Manager->SetFocus(GetItemAt(index));
+        if (notify) m_Manager->SendNotify(this, L"tabselect", index, old);
+    }
+    Invalidate();
+    return true;
+}
+
+}  // namespace toolkit

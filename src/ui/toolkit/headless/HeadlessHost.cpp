@@ -1,0 +1,214 @@
+#include "ui/toolkit/headless/HeadlessHost.h"
+
+#include "platform/FileSystem.h"
+#include "ui/toolkit/controls/CControlUI.h"
+#include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/window/Messages.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+namespace toolkit {
+namespace {
+
+HeadlessHost::ModalResponder& Responder() {
+    static HeadlessHost::ModalResponder responder;
+    return responder;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(SkinWindowBase& window) : m_Window(window) { m_Window.AttachHost(this); }
+
+HeadlessHost::~HeadlessHost() {
+    if (m_Window.Host() == this) m_Window.AttachHost(nullptr);
+}
+
+void HeadlessHost::SetModalResponder(ModalResponder responder) { Responder() = std::move(responder); }
+
+const Bitmap& HeadlessHost::Render() {
+    const Size size = m_Window.ClientSize();
+    if (size.cx != m_Picture.width || size.cy != m_Picture.height) {
+        m_Picture = Bitmap(size.cx, size.cy);
+        m_Dirty = Rect{0, 0, size.cx, size.cy};
+    }
+    // Layout happens inside Paint and may widen what is dirty; it reports
+    // through InvalidateRect, so the area is taken after a first pass.
+    Canvas probe(m_Picture, m_Window.Scale());
+    m_Window.Paint(probe, Rect{});
+    m_Repainted = m_Dirty.Intersect(Rect{0, 0, m_Picture.width, m_Picture.height});
+    m_Dirty = Rect{};
+    if (!m_Repainted.IsEmpty()) {
+        // The dirty area is painted from scratch: cleared, then drawn.
+        for (int y = m_Repainted.top; y < m_Repainted.bottom; ++y)
+            std::fill(m_Picture.Row(y) + m_Repainted.left, m_Picture.Row(y) + m_Repainted.right, 0u);
+        Canvas canvas(m_Picture, m_Window.Scale());
+        m_Window.Paint(canvas, m_Repainted);
+    }
+    m_Painted = true;
+    return m_Picture;
+}
+
+bool HeadlessHost::WritePng(const std::wstring& path) { return WritePngFile(Render(), path); }
+
+void HeadlessHost::InvalidateRect(const Rect& rect) { m_Dirty = m_Dirty.Union(rect); }
+
+bool HeadlessHost::StartTimer(uint32_t id, uint32_t intervalMs) {
+    // Windows raises a zero interval to its minimum; so do we, so that the
+    // clock always moves on.
+    const uint32_t interval = intervalMs == 0 ? 1 : intervalMs;
+    m_Timers[id] = Timer{interval, m_Clock + interval};
+    return true;
+}
+
+void HeadlessHost::StopTimer(uint32_t id) { m_Timers.erase(id); }
+
+void HeadlessHost::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    m_Posted.push_back(Message{message, wParam, lParam});
+}
+
+void HeadlessHost::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Handle(Message{message, wParam, lParam});
+}
+
+void HeadlessHost::Handle(const Message& message) {
+    if (m_Handler && m_Handler(message)) return;
+    if (message.message == kWmClose) {
+        m_Closed = true;
+        m_CloseResult = static_cast<int>(message.wParam);
+    } else if (message.message == kWmSysCommand) {
+        m_SystemCommands.push_back(static_cast<uint32_t>(message.wParam));
+        // The close command arrives as a close request with result 0.
+        if (message.wParam == kScClose) Handle(Message{kWmClose, 0, 0});
+    } else {
+        m_OtherMessages.push_back(message);
+    }
+}
+
+void HeadlessHost::Pump() {
+    for (int round = 0; round < kMaxPumpRounds; ++round) {
+        if (m_AsyncWaiting) {
+            m_AsyncWaiting = false;
+            m_Window.DrainAsyncNotifications();
+            continue;
+        }
+        if (m_Posted.empty()) return;
+        const Message message = m_Posted.front();
+        m_Posted.pop_front();
+        Handle(message);
+    }
+}
+
+int HeadlessHost::RunModal() {
+    m_Closed = false;
+    Pump();
+    if (const ModalResponder& responder = Responder()) responder(*this);
+    Pump();
+    return m_Closed ? m_CloseResult : -1;
+}
+
+void HeadlessHost::Advance(uint32_t ms) {
+    const uint64_t end = m_Clock + ms;
+    for (;;) {
+        auto next = m_Timers.end();
+        for (auto it = m_Timers.begin(); it != m_Timers.end(); ++it) {
+            if (it->second.due <= end && (next == m_Timers.end() || it->second.due < next->second.due)) next = it;
+        }
+        if (next == m_Timers.end()) break;
+        m_Clock = next->second.due;
+        m_Now = static_cast<uint32_t>(m_Clock);
+        next->second.due += next->second.interval;
+        m_Window.OnHostTimer(next->first);
+        Pump();
+    }
+    m_Clock = end;
+    m_Now = static_cast<uint32_t>(m_Clock);
+}
+
+bool HeadlessHost::CentreOf(std::wstring_view name, Point& point) const {
+    CControlUI* control = m_Window.FindControl(name);
+    if (!control || !control->IsVisibleOnScreen() || control->GetPos().IsEmpty()) return false;
+    const Rect& r = control->GetPos();
+    point = Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return true;
+}
+
+void HeadlessHost::MoveTo(Point point) {
+    m_Cursor = point;
+    m_Window.OnMouseMove(point);
+    Pump();
+}
+
+bool HeadlessHost::MoveTo(std::wstring_view name) {
+    Render();  // the layout is current before positions are read
+    Point point;
+    if (!CentreOf(name, point)) return false;
+    MoveTo(point);
+    return true;
+}
+
+void HeadlessHost::PressAt(Point point) {
+    m_Cursor = point;
+    m_Window.OnMouseDown(point);
+    Pump();
+}
+
+void HeadlessHost::ReleaseAt(Point point) {
+    m_Cursor = point;
+    m_Window.OnMouseUp(point);
+    Pump();
+}
+
+void HeadlessHost::ClickAt(Point point) {
+    MoveTo(point);
+    PressAt(point);
+    ReleaseAt(point);
+}
+
+bool HeadlessHost::Click(std::wstring_view name) {
+    Render();
+    Point point;
+    if (!CentreOf(name, point)) return false;
+    ClickAt(point);
+    return true;
+}
+
+void HeadlessHost::LeaveWindow() {
+    m_Window.OnMouseLeave();
+    Pump();
+}
+
+void HeadlessHost::PressKey(uint32_t key, bool shift) {
+    m_Window.OnKeyDown(key, shift);
+    Pump();
+}
+
+void HeadlessHost::Type(std::wstring_view text) {
+    for (const wchar_t c : text) {
+        m_Window.OnChar(static_cast<uint32_t>(c));
+        Pump();
+    }
+}
+
+bool WritePngFile(const Bitmap& bitmap, const std::wstring& path) {
+    if (bitmap.IsEmpty()) return false;
+    std::vector<uint8_t> rgba(bitmap.pixels.size() * 4);
+    for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        const uint32_t pixel = Unpremultiply(bitmap.pixels[i]);
+        rgba[i * 4 + 0] = static_cast<uint8_t>(pixel >> 16);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(pixel >> 8);
+        rgba[i * 4 + 2] = static_cast<uint8_t>(pixel);
+        rgba[i * 4 + 3] = static_cast<uint8_t>(pixel >> 24);
+    }
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, bitmap.width, bitmap.height, 4, rgba.data(), bitmap.width * 4))
+        return false;
+    return platform::WriteWholeFile(path, png);
+}
+
+}  // namespace toolkit

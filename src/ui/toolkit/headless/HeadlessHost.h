@@ -1,0 +1,134 @@
+#pragma once
+// A window host without a screen, for tests and tools: it paints the window
+// into a bitmap, moves, clicks and types by control name or position, runs
+// control timers on a virtual clock, drains queued notifications and posted
+// messages when pumped, answers modal runs through a responder, and writes
+// PNG snapshots. Single-threaded.
+#include "ui/toolkit/paint/Bitmap.h"
+#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/window/WindowHost.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+class HeadlessHost : public IWindowHost {
+public:
+    struct Message {
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    };
+    // Acts on a window that runs modally (clicks its buttons …); the run
+    // ends when the window has closed, or with -1 when the responder left
+    // it open.
+    using ModalResponder = std::function<void(HeadlessHost& dialog)>;
+    // Handles a posted or sent message before the host's own handling;
+    // returns true when it took it.
+    using MessageHandler = std::function<bool(const Message&)>;
+
+    // Hosts window (at its skin's size once the skin is loaded); window
+    // must outlive the host. Made before the skin is loaded, as a native
+    // window exists before its skin, so that controls can start timers
+    // when they are initialised.
+    explicit HeadlessHost(SkinWindowBase& window);
+    ~HeadlessHost() override;
+
+    SkinWindowBase& Window() const { return m_Window; }
+
+    // Paints what was invalidated since the last render (everything the
+    // first time) and returns the picture; Repainted() tells what that was.
+    const Bitmap& Render();
+    const Rect& Repainted() const { return m_Repainted; }
+    const Rect& Dirty() const { return m_Dirty; }
+    // Renders and writes a PNG; false when it cannot be written.
+    bool WritePng(const std::wstring& path);
+
+    // Input. Names are looked up in the window; a missing or hidden control
+    // fails the call (false) so that a test sees it.
+    void MoveTo(Point point);
+    bool MoveTo(std::wstring_view name);
+    void PressAt(Point point);    // button down
+    void ReleaseAt(Point point);  // button up
+    void ClickAt(Point point);
+    bool Click(std::wstring_view name);
+    void LeaveWindow();
+    void PressKey(uint32_t key, bool shift = false);
+    void Type(std::wstring_view text);
+
+    // The virtual clock: runs the timers due within ms, in time order, and
+    // pumps after each tick.
+    void Advance(uint32_t ms);
+    uint32_t Now() const { return m_Now; }
+    bool TimerRunning(uint32_t hostId) const { return m_Timers.count(hostId) != 0; }
+    size_t RunningTimers() const { return m_Timers.size(); }
+
+    // Delivers queued notifications and posted messages until none is left
+    // (bounded: a handler that keeps posting stops after kMaxPumpRounds).
+    void Pump();
+
+    bool Closed() const { return m_Closed; }
+    int CloseResult() const { return m_CloseResult; }
+    // System commands sent by the window (minimise …), in order.
+    const std::vector<uint32_t>& SystemCommands() const { return m_SystemCommands; }
+    // Messages the host does not handle itself, in order.
+    const std::vector<Message>& OtherMessages() const { return m_OtherMessages; }
+
+    void SetMessageHandler(MessageHandler handler) { m_Handler = std::move(handler); }
+    void SetMaximized(bool maximized) { m_Maximized = maximized; }
+    // The responder every headless modal run uses (empty: none).
+    static void SetModalResponder(ModalResponder responder);
+
+    // IWindowHost
+    void InvalidateRect(const Rect& rect) override;
+    bool StartTimer(uint32_t id, uint32_t intervalMs) override;
+    void StopTimer(uint32_t id) override;
+    void ScheduleAsyncNotifications() override { m_AsyncWaiting = true; }
+    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    int RunModal() override;
+    void CaptureMouse(bool capture) override { m_Captured = capture; }
+    uint32_t TickCount() const override { return m_Now; }
+    Point CursorPosition() const override { return m_Cursor; }
+    bool IsMaximized() const override { return m_Maximized; }
+
+    static constexpr int kMaxPumpRounds = 1000;
+
+private:
+    struct Timer {
+        uint32_t interval;
+        uint64_t due;
+    };
+    void Handle(const Message& message);
+    // The centre of a visible control, or nothing.
+    bool CentreOf(std::wstring_view name, Point& point) const;
+
+    SkinWindowBase& m_Window;
+    Bitmap m_Picture;
+    Rect m_Dirty;
+    Rect m_Repainted;
+    bool m_Painted = false;
+    uint64_t m_Clock = 0;
+    uint32_t m_Now = 0;
+    std::map<uint32_t, Timer> m_Timers;
+    std::deque<Message> m_Posted;
+    bool m_AsyncWaiting = false;
+    Point m_Cursor;
+    bool m_Captured = false;
+    bool m_Maximized = false;
+    bool m_Closed = false;
+    int m_CloseResult = 0;
+    std::vector<uint32_t> m_SystemCommands;
+    std::vector<Message> m_OtherMessages;
+    MessageHandler m_Handler;
+};
+
+// Writes a premultiplied bitmap as an RGBA PNG file; false on failure.
+bool WritePngFile(const Bitmap& bitmap, const std::wstring& path);
+
+}  // namespace toolkit

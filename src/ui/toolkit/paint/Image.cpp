@@ -1,0 +1,92 @@
+#include "ui/toolkit/paint/Image.h"
+
+#include <climits>
+
+#define STB_IMAGE_IMPLEMENTATION
+// The skin holds PNG files only; the other decoders are not built, so
+// their code cannot be reached by a file that claims another format.
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 4096
+#include <stb/stb_image.h>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#include <stb/stb_image_resize.h>
+
+namespace toolkit {
+
+static_assert(STBI_MAX_DIMENSIONS == kMaxImageSide);
+
+std::shared_ptr<Image> Image::Decode(const uint8_t* bytes, size_t size, std::optional<uint32_t> mask) {
+    if (bytes == nullptr || size == 0 || size > kMaxImageFileBytes || size > INT_MAX) return nullptr;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // Sides are checked from the header before any pixel is allocated.
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
+    if (rgba == nullptr) return nullptr;
+    Bitmap pixels(width, height);
+    const uint32_t maskRgb = mask ? (*mask & 0xFFFFFFu) : 0;
+    for (size_t i = 0; i < pixels.pixels.size(); ++i) {
+        const stbi_uc* p = rgba + i * 4;
+        const uint32_t rgb = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        if (mask && rgb == maskRgb) continue;
+        pixels.pixels[i] = Premultiply(uint32_t{p[3]} << 24 | rgb);
+    }
+    stbi_image_free(rgba);
+    if (pixels.IsEmpty()) return nullptr;
+    return std::make_shared<Image>(std::move(pixels));
+}
+
+const Bitmap& Image::Scaled(const Rect& source, Size size) const {
+    static const Bitmap kEmpty;
+    const Rect inside = source.Intersect(Rect{0, 0, Width(), Height()});
+    if (inside != source || source.IsEmpty() || size.cx <= 0 || size.cy <= 0 || size.cx > kMaxBitmapSide ||
+        size.cy > kMaxBitmapSide)
+        return kEmpty;
+    const bool whole = source == Rect{0, 0, Width(), Height()};
+    if (whole && size == Size{Width(), Height()}) return m_Pixels;
+    const auto key = std::make_tuple(source.left, source.top, source.right, source.bottom, size.cx, size.cy);
+    if (const auto found = m_Scaled.find(key); found != m_Scaled.end()) return found->second;
+    if (m_Scaled.size() >= kMaxScaledCopies) m_Scaled.clear();
+
+    Bitmap scaled(size.cx, size.cy);
+    const auto* input = reinterpret_cast<const unsigned char*>(m_Pixels.Row(source.top) + source.left);
+    const int inputStride = m_Pixels.width * 4;
+    if (source.Width() == size.cx && source.Height() == size.cy) {
+        for (int y = 0; y < size.cy; ++y) {
+            const uint32_t* from = m_Pixels.Row(source.top + y) + source.left;
+            std::copy(from, from + size.cx, scaled.Row(y));
+        }
+    } else {
+        // Premultiplied pixels: no alpha weighting, and the edges clamp so
+        // that a nine-grid part does not bleed in its neighbours' colours.
+        // An axis whose length stays goes through a box filter, which at
+        // scale 1 copies, so that stretching one way blurs nothing the other.
+        const auto filterFor = [](int from, int to) { return from == to ? STBIR_FILTER_BOX : STBIR_FILTER_DEFAULT; };
+        stbir_resize(input, source.Width(), source.Height(), inputStride,
+                     reinterpret_cast<unsigned char*>(scaled.pixels.data()), size.cx, size.cy, size.cx * 4,
+                     STBIR_TYPE_UINT8, 4, 3, STBIR_FLAG_ALPHA_PREMULTIPLIED, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                     filterFor(source.Width(), size.cx), filterFor(source.Height(), size.cy),
+                     STBIR_COLORSPACE_LINEAR, nullptr);
+    }
+    return m_Scaled.emplace(key, std::move(scaled)).first->second;
+}
+
+std::shared_ptr<const Image> ImageCache::Get(std::wstring_view name, std::optional<uint32_t> mask) {
+    if (name.empty()) return nullptr;
+    const int64_t maskKey = mask ? static_cast<int64_t>(*mask & 0xFFFFFFu) : -1;
+    const auto key = std::make_pair(std::wstring(name), maskKey);
+    if (const auto found = m_Images.find(key); found != m_Images.end()) return found->second;
+    ++m_FilesRead;
+    std::shared_ptr<const Image> image;
+    if (const auto bytes = m_Loader ? m_Loader(name) : std::nullopt; bytes && !bytes->empty())
+        image = Image::Decode(bytes->data(), bytes->size(), mask);
+    m_Images.emplace(key, image);
+    return image;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,72 @@
+#pragma once
+// Images of the skin: decoded once (PNG through stb_image) into
+// premultiplied pixels, with resampled copies of their parts kept per
+// target size so that a stretched image is resampled once, not per frame.
+#include "ui/toolkit/paint/Bitmap.h"
+#include "ui/toolkit/paint/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace toolkit {
+
+// Images beyond these are refused before decoding: the skin's largest is
+// the 600×400 page background.
+constexpr int kMaxImageSide = 4096;
+constexpr size_t kMaxImageFileBytes = 16u << 20;
+// Resampled copies kept per image; past it the oldest set is dropped.
+constexpr size_t kMaxScaledCopies = 64;
+
+class Image {
+public:
+    // Decodes a PNG file's bytes; pixels whose colour equals mask's RGB
+    // become transparent. Null for bytes that are not a PNG image, or one
+    // beyond kMaxImageSide.
+    static std::shared_ptr<Image> Decode(const uint8_t* bytes, size_t size, std::optional<uint32_t> mask = {});
+
+    explicit Image(Bitmap pixels) : m_Pixels(std::move(pixels)) {}
+
+    int Width() const { return m_Pixels.width; }
+    int Height() const { return m_Pixels.height; }
+    const Bitmap& Pixels() const { return m_Pixels; }
+
+    // The part source of the image resampled to size (a filtered resize, not
+    // nearest neighbour); the image itself when the sizes match. Empty when
+    // source lies outside the image or size is not positive.
+    const Bitmap& Scaled(const Rect& source, Size size) const;
+
+private:
+    Bitmap m_Pixels;
+    mutable std::map<std::tuple<int, int, int, int, int, int>, Bitmap> m_Scaled;
+    mutable Bitmap m_Part;  // the unscaled part when it is not the whole image
+};
+
+// Reads a skin file by name: the archive first, then the disk.
+using FileLoader = std::function<std::optional<std::vector<uint8_t>>(std::wstring_view name)>;
+
+// Images by name (and mask), each decoded once; a name that cannot be
+// loaded is remembered as missing. Window thread only.
+class ImageCache {
+public:
+    explicit ImageCache(FileLoader loader) : m_Loader(std::move(loader)) {}
+
+    // Null when the file is missing or is not an image.
+    std::shared_ptr<const Image> Get(std::wstring_view name, std::optional<uint32_t> mask = {});
+
+    // How many files were read (tests check that a name is read once).
+    int FilesRead() const { return m_FilesRead; }
+
+private:
+    FileLoader m_Loader;
+    std::map<std::pair<std::wstring, int64_t>, std::shared_ptr<const Image>, std::less<>> m_Images;
+    int m_FilesRead = 0;
+};
+
+}  // namespace toolkit

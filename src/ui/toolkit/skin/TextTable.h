@@ -1,0 +1,22 @@
+#pragma once
+// The interface text table: a process-wide map from a text id (decimal
+// wide text) to a text, filled by the language loader and the skin's
+// "MultiLanguage" elements. A later entry for an id replaces the earlier
+// one; nothing is removed. Window thread only.
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+void SetInterfaceText(std::wstring id, std::wstring text);
+// The text for id, or nothing.
+const std::wstring* FindInterfaceText(std::wstring_view id);
+// Empties the table (tests).
+void ClearInterfaceTextsForTesting();
+
+// text with every "%{digits}" token replaced by the table's text for that
+// id; a token whose id has no text is left as it stands. Replacements are
+// not scanned again.
+std::wstring ExpandTextReferences(std::wstring_view text);
+
+}  // namespace toolkit

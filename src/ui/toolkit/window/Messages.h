@@ -1,0 +1,44 @@
+#pragma once
+// Window message numbers and codes with Win32's values, so that the
+// window classes read the same on every host.
+#include <cstdint>
+
+namespace toolkit {
+
+constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmChar = 0x0102;
+constexpr uint32_t kWmSysCommand = 0x0112;
+constexpr uint32_t kWmTimer = 0x0113;
+constexpr uint32_t kWmUser = 0x0400;
+
+constexpr uint32_t kScMinimize = 0xF020;
+constexpr uint32_t kScMaximize = 0xF030;
+constexpr uint32_t kScClose = 0xF060;
+constexpr uint32_t kScRestore = 0xF120;
+
+// Hit-test answers.
+constexpr int kHtClient = 1;
+constexpr int kHtCaption = 2;
+constexpr int kHtLeft = 10;
+constexpr int kHtRight = 11;
+constexpr int kHtTop = 12;
+constexpr int kHtTopLeft = 13;
+constexpr int kHtTopRight = 14;
+constexpr int kHtBottom = 15;
+constexpr int kHtBottomLeft = 16;
+constexpr int kHtBottomRight = 17;
+
+// Virtual keys.
+constexpr uint32_t kVkBack = 0x08;
+constexpr uint32_t kVkTab = 0x09;
+constexpr uint32_t kVkReturn = 0x0D;
+constexpr uint32_t kVkEscape = 0x1B;
+constexpr uint32_t kVkSpace = 0x20;
+constexpr uint32_t kVkEnd = 0x23;
+constexpr uint32_t kVkHome = 0x24;
+constexpr uint32_t kVkLeft = 0x25;
+constexpr uint32_t kVkRight = 0x27;
+constexpr uint32_t kVkDelete = 0x2E;
+
+}  // namespace toolkit

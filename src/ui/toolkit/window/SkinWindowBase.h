@@ -1,0 +1,170 @@
+#pragma once
+// The window logic every skinned window shares, on any host: it builds the
+// control tree from the skin, lays it out and paints it, routes mouse and
+// keys to controls (hover, press, click, focus, Tab order), runs control
+// timers, delivers notifications (at once, or queued for the host to
+// drain), answers the caption hit test and acts on the caption buttons.
+// Window thread only.
+#include "ui/toolkit/controls/CControlUI.h"
+#include "ui/toolkit/controls/Notification.h"
+#include "ui/toolkit/paint/Fonts.h"
+#include "ui/toolkit/paint/Image.h"
+#include "ui/toolkit/skin/ControlRegistry.h"
+#include "ui/toolkit/skin/SkinBuilder.h"
+#include "ui/toolkit/window/WindowHost.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+class Canvas;
+
+// The largest side of a window, in device pixels.
+constexpr int kMaxWindowSide = 8192;
+
+class SkinWindowBase : public INotifyReceiver, public ISkinBuilderCallback {
+public:
+    SkinWindowBase();
+    ~SkinWindowBase() override;
+    SkinWindowBase(const SkinWindowBase&) = delete;
+    SkinWindowBase& operator=(const SkinWindowBase&) = delete;
+
+    // Set-up, before LoadSkin: the host (controls start their timers when
+    // the skin is loaded), where images are read from, and the device scale
+    // (1.0 in the product).
+    void AttachHost(IWindowHost* host) { m_Host = host; }
+    IWindowHost* Host() const { return m_Host; }
+    void SetFileLoader(FileLoader loader);
+    void SetScale(float scale);
+
+    // Builds the tree from the skin file's bytes, attaches it, registers the
+    // window as a notification receiver and initialises the controls.
+    // False (error says why) when the skin does not build; the window then
+    // has no tree.
+    bool LoadSkin(const uint8_t* xml, size_t size, std::wstring* error = nullptr);
+
+    // The skin's window attributes (size, caption, round corners …).
+    const SkinDescription& Skin() const { return m_Skin; }
+    // A root attribute the toolkit does not know ("showshadow" …), or nothing.
+    std::optional<std::wstring> CustomAttribute(std::wstring_view name) const;
+    // The skin's client size at the device scale, each side within
+    // 0..kMaxWindowSide.
+    Size InitialSize() const;
+
+    CControlUI* Root() const { return m_Skin.root.get(); }
+    // The control whose name equals name exactly, or null.
+    CControlUI* FindControl(std::wstring_view name) const;
+    // Visits every control of the tree, parents first.
+    void ForEachControl(const std::function<void(CControlUI&)>& visit) const;
+
+    FontSet& Fonts() { return *m_Fonts; }
+    ImageCache& Images() { return *m_Images; }
+    float Scale() const { return m_Scale; }
+
+    // Layout and painting. Resize lays the tree out in a client area of
+    // size (device pixels); Paint draws the part dirty of it.
+    void Resize(Size client);
+    Size ClientSize() const { return m_Client; }
+    void NeedLayout();
+    void Paint(Canvas& canvas, const Rect& dirty);
+    void Invalidate(const Rect& rect);
+
+    // Input from the host, in client coordinates.
+    void OnMouseMove(Point point);
+    void OnMouseDown(Point point);
+    void OnMouseUp(Point point);
+    void OnMouseLeave();
+    // Tab and Shift+Tab move the focus; other keys go to the focused control.
+    void OnKeyDown(uint32_t key, bool shift);
+    void OnChar(uint32_t character);
+
+    CControlUI* GetFocus() const { return m_Focus; }
+    // Gives control the keyboard focus (null takes it away).
+    void SetFocus(CControlUI* control);
+    // Whether the focus is drawn: once the keyboard has moved it.
+    bool ShowsFocusCues() const { return m_FocusCues; }
+    CControlUI* GetHot() const { return m_Hot; }
+
+    // Control timers: ticks reach the control (after a "timer"
+    // notification) every interval ms until killed. Setting a running
+    // timer again restarts its interval.
+    bool SetControlTimer(CControlUI* control, int id, uint32_t intervalMs);
+    void KillControlTimer(CControlUI* control, int id);
+    bool HasControlTimer(const CControlUI* control, int id) const;
+    void OnHostTimer(uint32_t hostId);
+
+    // Notifications: receivers are called in the order they were added.
+    void AddNotifier(INotifyReceiver* receiver);
+    void RemoveNotifier(INotifyReceiver* receiver);
+    // Stamps the record with the tick count and cursor and delivers it now,
+    // or queues it (async) for DrainAsyncNotifications; an async record the
+    // queue already holds (same type and sender) is not queued again unless
+    // allowRepeat.
+    void SendNotification(Notification record, bool async = false, bool allowRepeat = true);
+    void SendNotify(CControlUI* sender, std::wstring type, int32_t wParam = 0, int32_t lParam = 0, bool async = false);
+    void DrainAsyncNotifications();
+
+    // The hit test (a kHt… code) at a client point.
+    int HitTest(Point point) const;
+
+    // The base handling: "click" notifications go to OnControlClick.
+    void OnNotification(Notification& notification) override;
+    // "closebtn" closes with result 1; "minbtn", "maxbtn" and "restorebtn"
+    // send the matching system command. Windows handle their own buttons
+    // first and hand the others on.
+    virtual void OnControlClick(CControlUI* sender);
+    // No custom controls at this level.
+    std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view) override { return nullptr; }
+
+    // Posts a close request with result.
+    void PostClose(int result);
+    // Runs the window modally through the host; returns the close result
+    // (-1 without a host).
+    int RunModal();
+
+    // Called by controls.
+    void ControlGone(CControlUI* control);
+    void ControlHidden(CControlUI* control);
+    void ControlDisabled(CControlUI* control);
+
+private:
+    struct ControlTimer {
+        CControlUI* control;
+        int id;
+    };
+    // The control that takes the mouse at point: the topmost one that wants
+    // it, if enabled; null otherwise.
+    CControlUI* MouseTarget(Point point) const;
+    void Deliver(CControlUI* control, UiEventType type, Point point = {}, uint32_t key = 0, bool shift = false);
+    void MoveFocus(bool backwards);
+    void LayoutIfNeeded();
+
+    IWindowHost* m_Host = nullptr;
+    float m_Scale = 1.0f;
+    FileLoader m_Loader;
+    std::unique_ptr<FontSet> m_Fonts;
+    std::unique_ptr<ImageCache> m_Images;
+    SkinDescription m_Skin;
+    Size m_Client;
+    bool m_NeedLayout = false;
+
+    CControlUI* m_Focus = nullptr;
+    CControlUI* m_Hot = nullptr;
+    CControlUI* m_Captured = nullptr;
+    bool m_FocusCues = false;
+
+    std::map<uint32_t, ControlTimer> m_Timers;  // by host timer id
+    uint32_t m_NextTimerId = 1;
+
+    std::vector<INotifyReceiver*> m_Notifiers;
+    std::deque<Notification> m_AsyncQueue;
+    bool m_Destroying = false;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,234 @@
+// The painter on tiny bitmaps: every image key, fills, anti-aliased
+// rounded borders, the clip and offset stack, the device scale.
+#include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/paint/Image.h"
+#include "ui/toolkit/skin/ImageValue.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+#include <string>
+
+namespace toolkit {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
+                   kBlack = 0xFF000000;
+
+// An image from rows of straight colours.
+Image MakeImage(std::initializer_list<std::initializer_list<uint32_t>> rows) {
+    const int height = static_cast<int>(rows.size());
+    const int width = static_cast<int>(rows.begin()->size());
+    Bitmap pixels(width, height);
+    int y = 0;
+    for (const auto& row : rows) {
+        int x = 0;
+        for (const uint32_t color : row) pixels.Row(y)[x++] = Premultiply(color);
+        ++y;
+    }
+    return Image(std::move(pixels));
+}
+
+std::string EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+        },
+        &png, width, height, 4, rgba.data(), width * 4);
+    return png;
+}
+
+uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
+
+// An image value naming some image, with the keys' defaults.
+ImageValue AnImage() {
+    ImageValue value;
+    value.file = L"x";
+    return value;
+}
+
+TEST(Canvas, AStretchedImageIsResampledNotRepeated) {
+    const Image image = MakeImage({{kBlack, kWhite}});
+    Bitmap target(8, 1);
+    Canvas canvas(target);
+    canvas.DrawImage(image, Rect{0, 0, 8, 1}, AnImage());
+    // Nearest neighbour would give four black and four white pixels.
+    int between = 0;
+    for (int x = 0; x < 8; ++x) {
+        const uint32_t red = target.At(x, 0) >> 16 & 0xFF;
+        if (red > 10 && red < 245) ++between;
+        EXPECT_EQ(Alpha(target.At(x, 0)), 255u);
+    }
+    EXPECT_GE(between, 2);
+    EXPECT_LT(target.At(0, 0) & 0xFF, target.At(7, 0) & 0xFF);
+}
+
+TEST(Canvas, NineGridKeepsCornersAndStretchesTheRest) {
+    const Image image = MakeImage({{kRed, kGreen, kRed}, {kGreen, kBlue, kGreen}, {kRed, kGreen, kRed}});
+    ImageValue value = AnImage();
+    value.corner = Rect{1, 1, 1, 1};
+    Bitmap target(9, 7);
+    Canvas canvas(target);
+    canvas.DrawImage(image, Rect{0, 0, 9, 7}, value);
+    for (const auto& [x, y] : {std::pair{0, 0}, {8, 0}, {0, 6}, {8, 6}}) EXPECT_EQ(target.At(x, y), kRed) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{4, 0}, {4, 6}, {0, 3}, {8, 3}}) EXPECT_EQ(target.At(x, y), kGreen) << x << "," << y;
+    EXPECT_EQ(target.At(4, 3), kBlue);
+
+    value.hole = true;
+    Bitmap holed(9, 7);
+    Canvas holedCanvas(holed);
+    holedCanvas.DrawImage(image, Rect{0, 0, 9, 7}, value);
+    EXPECT_EQ(holed.At(4, 3), 0u);
+    EXPECT_EQ(holed.At(4, 0), kGreen);
+}
+
+TEST(Canvas, TilesRepeatAtTheImagesOwnSize) {
+    const Image row = MakeImage({{kRed, kBlue}});
+    ImageValue across = AnImage();
+    across.xtiled = true;
+    Bitmap wide(5, 2);
+    Canvas wideCanvas(wide);
+    wideCanvas.DrawImage(row, Rect{0, 0, 5, 2}, across);
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(wide.At(x, 1), x % 2 ? kBlue : kRed) << x;
+
+    const Image column = MakeImage({{kRed}, {kBlue}});
+    ImageValue down = AnImage();
+    down.ytiled = true;
+    Bitmap tall(1, 5);
+    Canvas tallCanvas(tall);
+    tallCanvas.DrawImage(column, Rect{0, 0, 1, 5}, down);
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(tall.At(0, y), y % 2 ? kBlue : kRed) << y;
+}
+
+TEST(Canvas, DestPlacesTheImageInsideTheControlAndFadeLightensIt) {
+    const Image image = MakeImage({{kWhite}});
+    ImageValue value = AnImage();
+    value.dest = Rect{1, 1, 3, 2};
+    value.fade = 128;
+    Bitmap target(6, 4);
+    Canvas canvas(target);
+    canvas.DrawImage(image, Rect{2, 1, 6, 4}, value);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 3 && x < 5 && y == 2;
+            EXPECT_EQ(Alpha(target.At(x, y)), inside ? 128u : 0u) << x << "," << y;
+        }
+    }
+}
+
+TEST(Image, TheMaskColourBecomesTransparent) {
+    // Magenta, green, magenta with half alpha: the mask compares colour only.
+    const std::vector<uint8_t> rgba = {255, 0, 255, 255, 0, 255, 0, 255, 255, 0, 255, 128};
+    const std::string png = EncodePng(rgba, 3, 1);
+    const auto bytes = reinterpret_cast<const uint8_t*>(png.data());
+    const auto masked = Image::Decode(bytes, png.size(), 0xFFFF00FFu);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(masked->Pixels().At(0, 0), 0u);
+    EXPECT_EQ(masked->Pixels().At(1, 0), kGreen);
+    EXPECT_EQ(masked->Pixels().At(2, 0), 0u);
+    const auto plain = Image::Decode(bytes, png.size());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Pixels().At(0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(plain->Pixels().At(2, 0), Premultiply(0x80FF00FFu));
+}
+
+TEST(Image, BytesThatAreNotAPngGiveNoImage) {
+    const std::string notPng = "GIF89a\x01\x00\x01\x00";
+    EXPECT_EQ(Image::Decode(reinterpret_cast<const uint8_t*>(notPng.data()), notPng.size()), nullptr);
+    EXPECT_EQ(Image::Decode(nullptr, 0), nullptr);
+    std::string png = EncodePng(std::vector<uint8_t>(4 * 4 * 4, 200), 4, 4);
+    png.resize(png.size() / 2);
+    EXPECT_EQ(Image::Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size()), nullptr);
+}
+
+TEST(ImageCache, ReadsEachNameOnceAndRemembersMissingOnes) {
+    const std::string png = EncodePng(std::vector<uint8_t>(4, 255), 1, 1);
+    int reads = 0;
+    ImageCache cache([&](std::wstring_view name) -> std::optional<std::vector<uint8_t>> {
+        ++reads;
+        if (name != L"a.png") return std::nullopt;
+        return std::vector<uint8_t>(png.begin(), png.end());
+    });
+    EXPECT_NE(cache.Get(L"a.png"), nullptr);
+    EXPECT_EQ(cache.Get(L"a.png"), cache.Get(L"a.png"));
+    EXPECT_EQ(cache.Get(L"missing.png"), nullptr);
+    EXPECT_EQ(cache.Get(L"missing.png"), nullptr);
+    EXPECT_EQ(reads, 2);
+}
+
+TEST(Canvas, RoundedBordersAreAntiAliasedAndStraightEdgesSolid) {
+    Bitmap target(20, 20);
+    Canvas canvas(target);
+    canvas.DrawBorder(Rect{0, 0, 20, 20}, 1, kBlack, Size{10, 10});
+    EXPECT_EQ(Alpha(target.At(10, 0)), 255u);  // the top edge's middle
+    EXPECT_EQ(Alpha(target.At(0, 10)), 255u);
+    EXPECT_EQ(Alpha(target.At(10, 10)), 0u);   // inside
+    EXPECT_EQ(Alpha(target.At(0, 0)), 0u);     // cut off by the curve
+    int partial = 0;
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const uint32_t a = Alpha(target.At(x, y));
+            if (a > 0 && a < 255) ++partial;
+        }
+    }
+    EXPECT_GE(partial, 3);
+
+    Bitmap square(6, 6);
+    Canvas squareCanvas(square);
+    squareCanvas.DrawBorder(Rect{0, 0, 6, 6}, 2, kBlack, Size{});
+    EXPECT_EQ(Alpha(square.At(0, 0)), 255u);
+    EXPECT_EQ(Alpha(square.At(1, 3)), 255u);
+    EXPECT_EQ(Alpha(square.At(2, 2)), 0u);
+}
+
+TEST(Canvas, ClipAndOffsetAreSavedAndRestored) {
+    Bitmap target(6, 6);
+    Canvas canvas(target);
+    canvas.Save();
+    canvas.Translate(2, 2);
+    canvas.IntersectClip(Rect{0, 0, 2, 2});
+    canvas.FillRect(Rect{-5, -5, 10, 10}, kRed);
+    EXPECT_EQ(canvas.ClipBounds(), (Rect{0, 0, 2, 2}));
+    canvas.Restore();
+    canvas.Restore();  // one too many: nothing happens
+    canvas.FillRect(Rect{0, 0, 1, 1}, kBlue);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const uint32_t expected = x == 0 && y == 0 ? kBlue : (x >= 2 && x < 4 && y >= 2 && y < 4) ? kRed : 0u;
+            EXPECT_EQ(target.At(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(Canvas, TranslucentFillsBlendOverWhatIsThere) {
+    Bitmap target(1, 1);
+    Canvas canvas(target);
+    canvas.FillRect(Rect{0, 0, 1, 1}, kWhite);
+    canvas.FillRect(Rect{0, 0, 1, 1}, 0x80000000);
+    const uint32_t pixel = target.At(0, 0);
+    EXPECT_EQ(Alpha(pixel), 255u);
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 127, 1);
+}
+
+TEST(Canvas, TheScaleAppliesToWhatTheSkinMeasures) {
+    const Image image = MakeImage({{kRed, kGreen, kRed}, {kGreen, kBlue, kGreen}, {kRed, kGreen, kRed}});
+    ImageValue value = AnImage();
+    value.corner = Rect{1, 1, 1, 1};
+    Bitmap target(10, 10);
+    Canvas canvas(target, 2.0f);
+    EXPECT_EQ(canvas.Scaled(1), 2);
+    EXPECT_EQ(canvas.Scaled(7), 14);
+    canvas.DrawImage(image, Rect{0, 0, 10, 10}, value);
+    // Corners two device pixels wide at 200 %.
+    EXPECT_EQ(target.At(1, 1), kRed);
+    EXPECT_EQ(target.At(8, 8), kRed);
+    EXPECT_NE(target.At(2, 2), kRed);
+}
+
+}  // namespace
+}  // namespace toolkit
