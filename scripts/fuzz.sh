@@ -38,12 +38,16 @@ usage() {
 
 # Longest input per target: a program of property changes needs little;
 # staging files and location replies are cut at 64 KiB by their readers,
-# a reply is a few short strings.
+# a reply is a few short strings; skin files and images are a few KiB, and
+# a skin archive holds several of them.
 max_len() {
   case $1 in
     json_writer) echo 4096 ;;
     staging_records) echo 65536 ;;
     location_reply) echo 8192 ;;
+    skin_archive) echo 8192 ;;
+    skin_builder) echo 16384 ;;
+    image_loader) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

@@ -135,7 +135,9 @@ run_tsan() { # test binary, gtest filter
   [[ $rc -eq 0 || $bad -gt 0 ]] || tail -n 40 "$log"
   tally "linux-tsan $binary" "$ok" "$bad" "$rc"
 }
-configure_and_build linux-tsan
+# Only the programs that run here: the rest of the tree (the toolkit, the
+# tools) has no threads of its own to race.
+configure_and_build linux-tsan --target analytics_tests download_tests install_tests
 run_tsan analytics_tests '*'
 run_tsan download_tests '*Downloader*'
 run_tsan install_tests '*'

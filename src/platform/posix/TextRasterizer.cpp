@@ -421,10 +421,23 @@ const char* RasterizerName() { return "freetype"; }
 
 }  // namespace platform
 
+// GCC says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang
+// (the fuzz build) by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define NOTAVION_WITH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NOTAVION_WITH_ASAN 1
+#endif
+#endif
+
+#if defined(NOTAVION_WITH_ASAN)
 // LeakSanitizer reads this hook, when the program defines it, for leaks not
 // to report. Debian's fontconfig 2.14 loses a few hundred bytes while it
 // parses its configuration in FcInit, once per process, out of our reach.
 // Built without frame pointers, fontconfig's frames are all the stack shows.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Without this every program that draws text ends by listing that one
+// suppression.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

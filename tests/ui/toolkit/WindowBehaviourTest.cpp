@@ -299,3 +299,36 @@ TEST(Labels, CenterValignStillCentresVertically) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A modal run ends with the result of the close its responder caused; a
+// responder that leaves the window open ends the run at once with -1
+// instead of waiting for ever.
+TEST(ModalRun, TheResponderAnswersTheDialog) {
+    struct Case {
+        const wchar_t* clicked;
+        int result;
+    };
+    const Case cases[] = {{L"closebtn", 1}, {L"other", -1}, {nullptr, -1}};
+    for (const Case& c : cases) {
+        test::RecordingWindow dialog;
+        HeadlessHost host(dialog);
+        ASSERT_TRUE(test::LoadXml(dialog, R"(<Window size="100,40"><HorizontalLayout>
+            <Button name="closebtn"/><Button name="other"/></HorizontalLayout></Window>)"));
+        HeadlessHost::SetModalResponder([&](HeadlessHost& running) {
+            if (c.clicked) {
+                EXPECT_TRUE(running.Click(c.clicked));
+            }
+        });
+        EXPECT_EQ(dialog.RunModal(), c.result) << (c.clicked ? Utils::WideToUtf8(c.clicked) : "no click");
+        HeadlessHost::SetModalResponder(nullptr);
+    }
+    // Without a host there is nothing to run.
+    test::RecordingWindow alone;
+    EXPECT_EQ(alone.RunModal(), -1);
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -75,8 +75,7 @@ void CContainerUI::SetPos(const Rect& rect) {
 void CContainerUI::LayoutChildren(const Rect& rect) {
     for (auto& item : m_Items) {
         if (!item->IsVisible()) continue;
-        const Rect& p = item->GetPadding();
-        Rect slot = rect.Deflate(Rect{Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)});
+        Rect slot = rect.Deflate(ScaledPadding(*item));
         if (item->GetFixedWidth() > 0) slot.right = slot.left + Scaled(item->GetFixedWidth());
         if (item->GetFixedHeight() > 0) slot.bottom = slot.top + Scaled(item->GetFixedHeight());
         item->SetPos(slot);
@@ -103,59 +102,54 @@ void CContainerUI::DoPaint(Canvas& canvas, const Rect& dirty) {
     canvas.Restore();
 }
 
-CControlUI* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
-    return name == L"VerticalLayout" ? this : CContainerUI::GetInterface(name);
+Rect CContainerUI::ScaledPadding(const CControlUI& item) const {
+    const Rect& p = item.GetPadding();
+    return Rect{Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)};
 }
 
-void CVerticalLayoutUI::LayoutChildren(const Rect& rect) {
+void CContainerUI::LayoutBox(const Rect& rect, bool vertical) {
     std::vector<CControlUI*> visible;
     std::vector<int> fixed;
     int margins = 0;
     for (auto& item : m_Items) {
         if (!item->IsVisible()) continue;
+        const Rect p = ScaledPadding(*item);
         visible.push_back(item.get());
-        fixed.push_back(Scaled(item->GetFixedHeight()));
-        margins += Scaled(item->GetPadding().top) + Scaled(item->GetPadding().bottom);
+        fixed.push_back(Scaled(vertical ? item->GetFixedHeight() : item->GetFixedWidth()));
+        margins += vertical ? p.top + p.bottom : p.left + p.right;
     }
-    const std::vector<int> heights = ShareAlongAxis(fixed, rect.Height() - margins);
-    int y = rect.top;
+    const std::vector<int> sizes = ShareAlongAxis(fixed, (vertical ? rect.Height() : rect.Width()) - margins);
+    int at = vertical ? rect.top : rect.left;
     for (size_t i = 0; i < visible.size(); ++i) {
         CControlUI* item = visible[i];
-        const Rect& p = item->GetPadding();
-        y += Scaled(p.top);
-        Rect slot{rect.left + Scaled(p.left), y, rect.right - Scaled(p.right), y + heights[i]};
-        if (item->GetFixedWidth() > 0) slot.right = slot.left + Scaled(item->GetFixedWidth());
+        const Rect p = ScaledPadding(*item);
+        Rect slot;
+        if (vertical) {
+            at += p.top;
+            slot = Rect{rect.left + p.left, at, rect.right - p.right, at + sizes[i]};
+            if (item->GetFixedWidth() > 0) slot.right = slot.left + Scaled(item->GetFixedWidth());
+            at = slot.bottom + p.bottom;
+        } else {
+            at += p.left;
+            slot = Rect{at, rect.top + p.top, at + sizes[i], rect.bottom - p.bottom};
+            if (item->GetFixedHeight() > 0) slot.bottom = slot.top + Scaled(item->GetFixedHeight());
+            at = slot.right + p.right;
+        }
         item->SetPos(slot);
-        y = slot.bottom + Scaled(p.bottom);
     }
 }
+
+CControlUI* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
+    return name == L"VerticalLayout" ? this : CContainerUI::GetInterface(name);
+}
+
+void CVerticalLayoutUI::LayoutChildren(const Rect& rect) { LayoutBox(rect, true); }
 
 CControlUI* CHorizontalLayoutUI::GetInterface(std::wstring_view name) {
     return name == L"HorizontalLayout" ? this : CContainerUI::GetInterface(name);
 }
 
-void CHorizontalLayoutUI::LayoutChildren(const Rect& rect) {
-    std::vector<CControlUI*> visible;
-    std::vector<int> fixed;
-    int margins = 0;
-    for (auto& item : m_Items) {
-        if (!item->IsVisible()) continue;
-        visible.push_back(item.get());
-        fixed.push_back(Scaled(item->GetFixedWidth()));
-        margins += Scaled(item->GetPadding().left) + Scaled(item->GetPadding().right);
-    }
-    const std::vector<int> widths = ShareAlongAxis(fixed, rect.Width() - margins);
-    int x = rect.left;
-    for (size_t i = 0; i < visible.size(); ++i) {
-        CControlUI* item = visible[i];
-        const Rect& p = item->GetPadding();
-        x += Scaled(p.left);
-        Rect slot{x, rect.top + Scaled(p.top), x + widths[i], rect.bottom - Scaled(p.bottom)};
-        if (item->GetFixedHeight() > 0) slot.bottom = slot.top + Scaled(item->GetFixedHeight());
-        item->SetPos(slot);
-        x = slot.right + Scaled(p.right);
-    }
-}
+void CHorizontalLayoutUI::LayoutChildren(const Rect& rect) { LayoutBox(rect, false); }
 
 CControlUI* CTabLayoutUI::GetInterface(std::wstring_view name) {
     return name == L"TabLayout" ? this : CContainerUI::GetInterface(name);

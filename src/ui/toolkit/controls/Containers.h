@@ -30,6 +30,9 @@ protected:
     virtual void LayoutChildren(const Rect& rect);
     // A length in skin pixels at the window's scale.
     int Scaled(int length) const;
+    Rect ScaledPadding(const CControlUI& item) const;
+    // The box rule along one axis (see CVerticalLayoutUI).
+    void LayoutBox(const Rect& rect, bool vertical);
 
     std::vector<std::unique_ptr<CControlUI>> m_Items;
 };

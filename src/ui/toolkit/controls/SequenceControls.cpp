@@ -3,75 +3,55 @@
 #include "ui/toolkit/window/SkinWindowBase.h"
 
 namespace toolkit {
-namespace {
 
-// One timer tick of either control: the frame becomes its background image.
-void Step(CControlUI& control, SequenceAnimation& animation) {
+template <typename Base>
+SequenceControl<Base>::~SequenceControl() {
+    if (this->m_Manager) this->m_Manager->KillControlTimer(this, kSequenceTimerId);
+}
+
+template <typename Base>
+void SequenceControl<Base>::StartTimer() {
+    if (this->m_Manager)
+        this->m_Manager->SetControlTimer(this, kSequenceTimerId, static_cast<uint32_t>(m_Animation.Span()));
+}
+
+template <typename Base>
+void SequenceControl<Base>::DoInit() {
+    Base::DoInit();
+    if (m_Animation.AutoStart()) StartTimer();
+}
+
+template <typename Base>
+void SequenceControl<Base>::Restart() {
+    m_Animation.Rewind();
+    StartTimer();
+}
+
+template <typename Base>
+void SequenceControl<Base>::DoEvent(UiEvent& event) {
+    Base::DoEvent(event);
+    if (event.type != UiEventType::kTimer) return;
     int frame = 0;
-    const auto result = animation.Tick(frame);
-    if (result == SequenceAnimation::TickResult::kShow || result == SequenceAnimation::TickResult::kShowAndStop) {
+    const auto result = m_Animation.Tick(frame);
+    using Result = SequenceAnimation::TickResult;
+    if (result == Result::kShow || result == Result::kShowAndStop) {
         // A frame that cannot be named or loaded leaves no image this tick.
-        const auto path = FormatFramePath(animation.Format(), frame);
-        control.SetBkImage(path ? std::wstring_view(*path) : std::wstring_view());
+        const auto path = FormatFramePath(m_Animation.Format(), frame);
+        this->SetBkImage(path ? std::wstring_view(*path) : std::wstring_view());
     }
-    if (result == SequenceAnimation::TickResult::kStop || result == SequenceAnimation::TickResult::kShowAndStop) {
-        if (control.GetManager()) control.GetManager()->KillControlTimer(&control, kSequenceTimerId);
-    }
+    if ((result == Result::kStop || result == Result::kShowAndStop) && this->m_Manager)
+        this->m_Manager->KillControlTimer(this, kSequenceTimerId);
 }
 
-void Start(CControlUI& control, const SequenceAnimation& animation) {
-    if (control.GetManager())
-        control.GetManager()->SetControlTimer(&control, kSequenceTimerId, static_cast<uint32_t>(animation.Span()));
-}
-
-}  // namespace
-
-CSequenceLabelUI::~CSequenceLabelUI() {
-    if (m_Manager) m_Manager->KillControlTimer(this, kSequenceTimerId);
-}
+template class SequenceControl<CLabelUI>;
+template class SequenceControl<CButtonUI>;
 
 CControlUI* CSequenceLabelUI::GetInterface(std::wstring_view name) {
     return name == L"SequenceLabel" ? this : CLabelUI::GetInterface(name);
 }
 
-void CSequenceLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (!m_Animation.SetAttribute(name, value)) CLabelUI::SetAttribute(name, value);
-}
-
-void CSequenceLabelUI::DoInit() {
-    if (m_Animation.AutoStart()) Start(*this, m_Animation);
-}
-
-void CSequenceLabelUI::DoEvent(UiEvent& event) {
-    CLabelUI::DoEvent(event);
-    if (event.type == UiEventType::kTimer) Step(*this, m_Animation);
-}
-
-void CSequenceLabelUI::Restart() {
-    m_Animation.Rewind();
-    Start(*this, m_Animation);
-}
-
 CControlUI* CSequenceButtonUI::GetInterface(std::wstring_view name) {
     return name == L"SequenceButton" ? this : CButtonUI::GetInterface(name);
-}
-
-void CSequenceButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (!m_Animation.SetAttribute(name, value)) CButtonUI::SetAttribute(name, value);
-}
-
-void CSequenceButtonUI::DoInit() {
-    if (m_Animation.AutoStart()) Start(*this, m_Animation);
-}
-
-void CSequenceButtonUI::DoEvent(UiEvent& event) {
-    CButtonUI::DoEvent(event);
-    if (event.type == UiEventType::kTimer) Step(*this, m_Animation);
-}
-
-void CSequenceButtonUI::Restart() {
-    m_Animation.Rewind();
-    Start(*this, m_Animation);
 }
 
 }  // namespace toolkit

@@ -7,14 +7,17 @@
 
 namespace toolkit {
 
-class CSequenceLabelUI : public CLabelUI {
+// The animation on top of a label or a button (Base).
+template <typename Base>
+class SequenceControl : public Base {
 public:
-    CSequenceLabelUI() : m_Animation(30, false) {}
-    ~CSequenceLabelUI() override;
+    SequenceControl(int span, bool round) : m_Animation(span, round) {}
+    // A destroyed control's timer stops.
+    ~SequenceControl() override;
 
-    std::wstring_view GetClass() const override { return L"SequenceLabel"; }
-    CControlUI* GetInterface(std::wstring_view name) override;
-    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override {
+        if (!m_Animation.SetAttribute(name, value)) Base::SetAttribute(name, value);
+    }
     // Starts the timer when "autostart" asks for it.
     void DoInit() override;
     void DoEvent(UiEvent& event) override;
@@ -28,27 +31,30 @@ public:
     int GetSequenceCount() const { return m_Animation.Count(); }
     void SetSequenceCount(int count) { m_Animation.SetCount(count); }
     int GetSequenceSpan() const { return m_Animation.Span(); }
+    // The next start uses it; a running timer keeps its interval.
     void SetSequenceSpan(int span) { m_Animation.SetSpan(span); }
 
 private:
+    void StartTimer();
+
     SequenceAnimation m_Animation;
 };
 
-class CSequenceButtonUI : public CButtonUI {
+class CSequenceLabelUI : public SequenceControl<CLabelUI> {
 public:
-    CSequenceButtonUI() : m_Animation(60, true) {}
+    CSequenceLabelUI() : SequenceControl(30, false) {}
+    std::wstring_view GetClass() const override { return L"SequenceLabel"; }
+    CControlUI* GetInterface(std::wstring_view name) override;
+};
 
+class CSequenceButtonUI : public SequenceControl<CButtonUI> {
+public:
+    CSequenceButtonUI() : SequenceControl(60, true) {}
     std::wstring_view GetClass() const override { return L"SequenceButton"; }
     CControlUI* GetInterface(std::wstring_view name) override;
-    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
-    void DoInit() override;
-    void DoEvent(UiEvent& event) override;
-
-    void Restart();
-    const SequenceAnimation& Animation() const { return m_Animation; }
-
-private:
-    SequenceAnimation m_Animation;
 };
+
+extern template class SequenceControl<CLabelUI>;
+extern template class SequenceControl<CButtonUI>;
 
 }  // namespace toolkit

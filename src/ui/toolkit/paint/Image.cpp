@@ -2,21 +2,10 @@
 
 #include <climits>
 
-#define STB_IMAGE_IMPLEMENTATION
-// The skin holds PNG files only; the other decoders are not built, so
-// their code cannot be reached by a file that claims another format.
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
-
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
 #include <stb/stb_image_resize.h>
 
 namespace toolkit {
-
-static_assert(STBI_MAX_DIMENSIONS == kMaxImageSide);
 
 std::shared_ptr<Image> Image::Decode(const uint8_t* bytes, size_t size, std::optional<uint32_t> mask) {
     if (bytes == nullptr || size == 0 || size > kMaxImageFileBytes || size > INT_MAX) return nullptr;
