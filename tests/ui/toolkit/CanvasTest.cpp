@@ -68,6 +68,21 @@ TEST(Canvas, AStretchedImageIsResampledNotRepeated) {
     EXPECT_LT(target.At(0, 0) & 0xFF, target.At(7, 0) & 0xFF);
 }
 
+// A sharp filter overshoots at a hard edge; what it leaves must still be
+// premultiplied, or blending carries one channel into the next.
+TEST(Canvas, ResamplingAHardEdgeKeepsPixelsPremultiplied) {
+    const Image image = MakeImage({{kWhite, 0x00000000, kWhite, 0x00000000, kRed}});
+    for (const int width : {3, 7, 13, 40}) {
+        const Bitmap& scaled = image.Scaled(Rect{0, 0, 5, 1}, Size{width, 3});
+        for (const uint32_t pixel : scaled.pixels) {
+            const uint32_t a = pixel >> 24;
+            EXPECT_LE(pixel >> 16 & 0xFF, a);
+            EXPECT_LE(pixel >> 8 & 0xFF, a);
+            EXPECT_LE(pixel & 0xFF, a);
+        }
+    }
+}
+
 TEST(Canvas, NineGridKeepsCornersAndStretchesTheRest) {
     const Image image = MakeImage({{kRed, kGreen, kRed}, {kGreen, kBlue, kGreen}, {kRed, kGreen, kRed}});
     ImageValue value = AnImage();
@@ -142,8 +157,16 @@ TEST(Image, BytesThatAreNotAPngGiveNoImage) {
     EXPECT_EQ(Image::Decode(reinterpret_cast<const uint8_t*>(notPng.data()), notPng.size()), nullptr);
     EXPECT_EQ(Image::Decode(nullptr, 0), nullptr);
     std::string png = EncodePng(std::vector<uint8_t>(4 * 4 * 4, 200), 4, 4);
+    const std::string whole = png;
     png.resize(png.size() / 2);
     EXPECT_EQ(Image::Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size()), nullptr);
+    // A chunk that claims more bytes than the file has (here 2 GiB).
+    std::string claiming = whole;
+    const size_t idat = claiming.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    claiming.replace(idat - 4, 4, "\x7F\xFF\xFF\xFF");
+    EXPECT_EQ(Image::Decode(reinterpret_cast<const uint8_t*>(claiming.data()), claiming.size()), nullptr);
+    EXPECT_NE(Image::Decode(reinterpret_cast<const uint8_t*>(whole.data()), whole.size()), nullptr);
 }
 
 TEST(ImageCache, ReadsEachNameOnceAndRemembersMissingOnes) {

@@ -1,14 +1,41 @@
 #include "ui/toolkit/paint/Image.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 
 namespace toolkit {
+namespace {
+
+uint32_t ReadBigEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Whether the bytes are a PNG signature followed by chunks that each lie
+// inside the file, up to IEND. The decoder sizes its buffers from the
+// chunk lengths a file claims: a few bytes claiming a 2 GiB chunk must be
+// refused before it gets that far.
+bool HasSoundPngChunks(const uint8_t* bytes, size_t size) {
+    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    constexpr size_t kChunkFrame = 12;  // length, type, CRC
+    if (size < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes)) return false;
+    size_t at = sizeof kSignature;
+    while (size - at >= kChunkFrame) {
+        const uint32_t length = ReadBigEndian32(bytes + at);
+        if (length > size - at - kChunkFrame) return false;
+        if (std::equal(bytes + at + 4, bytes + at + 8, "IEND")) return true;
+        at += kChunkFrame + length;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::shared_ptr<Image> Image::Decode(const uint8_t* bytes, size_t size, std::optional<uint32_t> mask) {
     if (bytes == nullptr || size == 0 || size > kMaxImageFileBytes || size > INT_MAX) return nullptr;
+    if (!HasSoundPngChunks(bytes, size)) return nullptr;
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -61,6 +88,16 @@ const Bitmap& Image::Scaled(const Rect& source, Size size) const {
                      STBIR_TYPE_UINT8, 4, 3, STBIR_FLAG_ALPHA_PREMULTIPLIED, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
                      filterFor(source.Width(), size.cx), filterFor(source.Height(), size.cy),
                      STBIR_COLORSPACE_LINEAR, nullptr);
+        // Sharp filters overshoot at hard edges, which can leave a colour
+        // above its alpha: no longer a premultiplied pixel, and blending it
+        // would carry into the next channel.
+        for (uint32_t& pixel : scaled.pixels) {
+            const uint32_t a = pixel >> 24;
+            const uint32_t r = std::min(pixel >> 16 & 0xFF, a);
+            const uint32_t g = std::min(pixel >> 8 & 0xFF, a);
+            const uint32_t b = std::min(pixel & 0xFF, a);
+            pixel = a << 24 | r << 16 | g << 8 | b;
+        }
     }
     return m_Scaled.emplace(key, std::move(scaled)).first->second;
 }
