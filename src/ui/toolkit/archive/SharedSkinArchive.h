@@ -1,11 +1,10 @@
 #pragma once
-// The process-wide skin archive held in memory (the resource
-// skin): the first window that needs the resource skin copies the
-// resource's bytes into a buffer kept for the life of the process and opens
-// the archive from it; the toolkit then records that the skin comes from a
-// memory archive (the "membuffer" marker). Every later
-// window finds the marker set and reuses that archive without reading the
-// resource again.
+// The process-wide skin archive held in memory: the first window that
+// needs the skin from the program's resources copies the resource's bytes
+// into a buffer kept for the life of the process and opens the archive from
+// it; the toolkit then records that the skin comes from a memory archive
+// (the "membuffer" marker). Every later window finds the marker set and
+// reuses that archive without reading the resource again.
 //
 // Window thread only: there is no lock. The archive is never freed (outside
 // tests), so windows may keep the pointer for as long as they live.
