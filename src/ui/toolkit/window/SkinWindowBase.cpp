@@ -308,12 +308,12 @@ void SkinWindowBase::SendNotify(CControlUI* sender, std::wstring type, int32_t w
 
 void SkinWindowBase::DrainAsyncNotifications() {
     // Records queued while draining wait for the next drain, so that a
-    // handler that queues again cannot keep this loop going for ever.
-    std::deque<Notification> batch;
-    batch.swap(m_AsyncQueue);
-    while (!batch.empty()) {
-        Notification record = std::move(batch.front());
-        batch.pop_front();
+    // handler that queues again cannot keep this loop going for ever. They
+    // stay in the queue until their turn, where a control that goes away
+    // takes its records with it.
+    for (size_t waiting = m_AsyncQueue.size(); waiting > 0 && !m_AsyncQueue.empty(); --waiting) {
+        Notification record = std::move(m_AsyncQueue.front());
+        m_AsyncQueue.pop_front();
         const std::vector<INotifyReceiver*> receivers = m_Notifiers;
         for (INotifyReceiver* receiver : receivers) receiver->OnNotification(record);
     }
