@@ -1,0 +1,27 @@
+#!/bin/sh
+# Regenerates the SVG sources (gen.py) and renders each one to its PNG at the
+# exact pixel size listed in manifest.txt. Needs python3 and rsvg-convert
+# (Debian package librsvg2-bin). fixalpha.py then restores exact palette
+# colours in semi-transparent pixels. Output is byte-for-byte reproducible.
+set -eu
+cd "$(dirname "$0")"
+
+command -v rsvg-convert >/dev/null 2>&1 || {
+    echo "render.sh: rsvg-convert not found (install librsvg2-bin)" >&2
+    exit 1
+}
+
+python3 gen.py
+
+count=0
+while read -r svg w h png; do
+    [ -n "$svg" ] || continue
+    mkdir -p "$(dirname "$png")"
+    rsvg-convert --format=png --width="$w" --height="$h" \
+        --background-color=none --output="$png.tmp" "$svg"
+    python3 fixalpha.py "$svg" "$png.tmp"
+    mv -f "$png.tmp" "$png"
+    count=$((count + 1))
+done < manifest.txt
+
+echo "render.sh: $count images"
