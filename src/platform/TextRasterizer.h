@@ -22,7 +22,7 @@ constexpr int kMaxMaskWidth = 8192;
 constexpr int kMinPixelHeight = 1;
 constexpr int kMaxPixelHeight = 256;
 
-struct FontSpec {
+struct FontRequest {
     std::wstring face;     // e.g. L"微软雅黑"
     int pixelHeight = 14;  // character (em) height in device pixels, as GDI's negative lfHeight
     bool bold = false;
@@ -90,7 +90,7 @@ public:
 // linking do it). Bold and italic are synthesised where the face has no
 // such style. Returns null only when no font at all can be opened. Any
 // thread may call it.
-std::unique_ptr<FontFace> OpenFont(const FontSpec& spec);
+std::unique_ptr<FontFace> OpenFont(const FontRequest& request);
 
 // The rasterizer's name, "gdi" or "freetype": pictures with text differ
 // between the two, so reference pictures are kept per rasterizer.

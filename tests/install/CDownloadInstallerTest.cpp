@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -432,22 +433,29 @@ constexpr const wchar_t* kServerOptionsVariable = L"NOTAVION_TEST_SERVER_OPTIONS
 
 // One job with the type and server faults the environment names; its
 // codes in order as a trace line of their own.
+// One job run to its end inside a child role, with the downloader type and
+// a package server with options; its milestones, or nothing when it did not
+// end in time.
+std::optional<std::vector<int32_t>> RunJobInChild(int32_t downloadType, const std::wstring& serverOptions) {
+    InstallerConfig::Instance().m_DownloadType = downloadType;
+    TempFolder folder;
+    PackageServer server(serverOptions);
+    server.AddFile(kServedName, FileBytes(testsupport::CompanionProgram(L"sample-package")));
+    StatusLog log;
+    CDownloadInstaller job(log.Callback(), L"", L"", L"", true, true, true);
+    job.Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", folder / L"target", true, true, true, false, L"");
+    job.Start();
+    if (!log.WaitForAnyCode(kJobEnds, kJobLimit)) return std::nullopt;
+    return Milestones(log);
+}
+
 CHILD_ROLE("orchestrator-retry") {
     curl_global_init(CURL_GLOBAL_ALL);
-    InstallerConfig::Instance().m_DownloadType = std::stoi(platform::ReadEnvironmentVariable(kTypeVariable));
-    TempFolder folder;
+    const auto milestones = RunJobInChild(std::stoi(platform::ReadEnvironmentVariable(kTypeVariable)),
+                                          platform::ReadEnvironmentVariable(kServerOptionsVariable));
+    if (!milestones) return 2;
     std::wstring codes;
-    {
-        PackageServer server(platform::ReadEnvironmentVariable(kServerOptionsVariable));
-        server.AddFile(kServedName, FileBytes(testsupport::CompanionProgram(L"sample-package")));
-        StatusLog log;
-        CDownloadInstaller job(log.Callback(), L"", L"", L"", true, true, true);
-        job.Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", folder / L"target", true, true, true, false,
-                      L"");
-        job.Start();
-        if (!log.WaitForAnyCode(kJobEnds, kJobLimit)) return 2;
-        for (const int32_t code : Milestones(log)) codes += L" " + std::to_wstring(code);
-    }
+    for (const int32_t code : *milestones) codes += L" " + std::to_wstring(code);
     UTILS_LOG(L"codes%s\r\n", codes);
     curl_global_cleanup();
     return 0;
@@ -484,18 +492,7 @@ TEST_F(Orchestrator, ARetryAskedByADownloaderStartsItAgain) {
 
 CHILD_ROLE("orchestrator-chain") {
     curl_global_init(CURL_GLOBAL_ALL);
-    InstallerConfig::Instance().m_DownloadType = 3;
-    TempFolder folder;
-    {
-        PackageServer server;
-        server.AddFile(kServedName, FileBytes(testsupport::CompanionProgram(L"sample-package")));
-        StatusLog log;
-        CDownloadInstaller job(log.Callback(), L"", L"", L"", true, true, true);
-        job.Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", folder / L"target", true, true, true, false,
-                      L"");
-        job.Start();
-        if (!log.WaitForAnyCode(kJobEnds, kJobLimit)) return 2;
-    }
+    if (!RunJobInChild(3, L"")) return 2;
     curl_global_cleanup();
     return 0;
 }

@@ -93,19 +93,19 @@ public:
         return library;
     }
 
-    // fontconfig's faces for spec, best first, trimmed to those that add
+    // fontconfig's faces for request, best first, trimmed to those that add
     // characters (FcFontSort with trim). Null when fontconfig has no font.
-    FcFontSetHandle SortedFaces(const FontSpec& spec, int pixelHeight) {
+    FcFontSetHandle SortedFaces(const FontRequest& request, int pixelHeight) {
         std::lock_guard<std::mutex> hold(m_Lock);
         FcPatternHandle pattern(FcPatternCreate());
         if (!pattern) return {};
-        if (!spec.face.empty()) {
-            const std::string family = posix::ToUtf8(spec.face);
+        if (!request.face.empty()) {
+            const std::string family = posix::ToUtf8(request.face);
             FcPatternAddString(pattern.Get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         }
         FcPatternAddDouble(pattern.Get(), FC_PIXEL_SIZE, pixelHeight);
-        FcPatternAddInteger(pattern.Get(), FC_WEIGHT, spec.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern.Get(), FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddInteger(pattern.Get(), FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern.Get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern.Get(), FC_SCALABLE, FcTrue);
         // The configuration's aliases (a family that is not installed
         // becomes the default sans face), then the defaults of what is left.
@@ -406,13 +406,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FontFace> OpenFont(const FontSpec& spec) {
+std::unique_ptr<FontFace> OpenFont(const FontRequest& request) {
     FontLibrary* library = FontLibrary::Instance();
     if (!library) return nullptr;
-    const int pixelHeight = std::clamp(spec.pixelHeight, kMinPixelHeight, kMaxPixelHeight);
-    FcFontSetHandle candidates = library->SortedFaces(spec, pixelHeight);
+    const int pixelHeight = std::clamp(request.pixelHeight, kMinPixelHeight, kMaxPixelHeight);
+    FcFontSetHandle candidates = library->SortedFaces(request, pixelHeight);
     if (!candidates) return nullptr;
-    auto font = std::make_unique<FreeTypeFont>(*library, std::move(candidates), pixelHeight, spec.bold, spec.italic);
+    auto font = std::make_unique<FreeTypeFont>(*library, std::move(candidates), pixelHeight, request.bold, request.italic);
     if (!font->OpenPrimary()) return nullptr;
     return font;
 }

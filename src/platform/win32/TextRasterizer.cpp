@@ -239,16 +239,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FontFace> OpenFont(const FontSpec& spec) {
-    const int pixelHeight = std::clamp(spec.pixelHeight, kMinPixelHeight, kMaxPixelHeight);
+std::unique_ptr<FontFace> OpenFont(const FontRequest& request) {
+    const int pixelHeight = std::clamp(request.pixelHeight, kMinPixelHeight, kMaxPixelHeight);
     // GDI keeps at most LF_FACESIZE - 1 characters of a face name.
-    const std::wstring face = spec.face.substr(0, LF_FACESIZE - 1);
+    const std::wstring face = request.face.substr(0, LF_FACESIZE - 1);
     // CreateFontW: a negative height asks for that character (em) height;
     // the face is mapped to an installed one (substitutes, then the closest
     // match) and characters it lacks come from linked faces when drawn.
     // ANTIALIASED_QUALITY asks for grayscale smoothing, never ClearType.
     // Null on failure.
-    FontHandle font(::CreateFontW(-pixelHeight, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, spec.italic ? TRUE : FALSE,
+    FontHandle font(::CreateFontW(-pixelHeight, 0, 0, 0, request.bold ? FW_BOLD : FW_NORMAL, request.italic ? TRUE : FALSE,
                                   FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
                                   ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
     if (!font) return nullptr;

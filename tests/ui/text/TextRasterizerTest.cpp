@@ -15,13 +15,13 @@ namespace {
 
 using platform::CoverageMask;
 using platform::FontFace;
-using platform::FontSpec;
+using platform::FontRequest;
 
 const std::wstring kSkinFace = L"微软雅黑";
 const int kSkinSizes[] = {12, 14, 16, 18, 24, 30, 32};
 
 std::unique_ptr<FontFace> MustOpen(const std::wstring& face, int size, bool bold = false, bool italic = false) {
-    auto font = platform::OpenFont(FontSpec{face, size, bold, italic});
+    auto font = platform::OpenFont(FontRequest{face, size, bold, italic});
     EXPECT_NE(font, nullptr) << "face " << std::string(face.begin(), face.end()) << " size " << size;
     return font;
 }
@@ -384,7 +384,7 @@ TEST(FontFace, FontsOnTwoThreadsDrawAsOneAlone) {
     for (const std::wstring& text : texts) expected.push_back(reference->Render(text));
     int mismatches[2] = {0, 0};
     auto work = [&](int slot) {
-        auto font = platform::OpenFont(FontSpec{kSkinFace, 14});
+        auto font = platform::OpenFont(FontRequest{kSkinFace, 14});
         if (!font) {
             mismatches[slot] = -1;
             return;

@@ -73,7 +73,7 @@ TEST(TextSample, DrawsTheSkinFontsOntoASheet) {
     int zoomTop = 0, zoomHeight = 0;
     for (const Line& line : lines) {
         SCOPED_TRACE(line.size);
-        auto font = platform::OpenFont(platform::FontSpec{line.face, line.size, line.bold, line.italic});
+        auto font = platform::OpenFont(platform::FontRequest{line.face, line.size, line.bold, line.italic});
         ASSERT_NE(font, nullptr);
         const platform::FontMetrics& metrics = font->Metrics();
         baseline += metrics.ascent;

@@ -50,13 +50,6 @@ CControlUI* CContainerUI::GetItemAt(int index) const {
     return index >= 0 && index < GetCount() ? m_Items[static_cast<size_t>(index)].get() : nullptr;
 }
 
-int CContainerUI::GetItemIndex(const CControlUI* child) const {
-    for (size_t i = 0; i < m_Items.size(); ++i) {
-        if (m_Items[i].get() == child) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 void CContainerUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
     CControlUI::SetManager(manager, parent);
     for (auto& item : m_Items) item->SetManager(manager, this);

@@ -17,7 +17,6 @@ public:
     virtual bool Add(std::unique_ptr<CControlUI> child);
     int GetCount() const override { return static_cast<int>(m_Items.size()); }
     CControlUI* GetItemAt(int index) const override;
-    int GetItemIndex(const CControlUI* child) const;
 
     void SetManager(SkinWindowBase* manager, CControlUI* parent) override;
     void SetPos(const Rect& rect) override;

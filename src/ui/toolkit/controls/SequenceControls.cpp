@@ -5,11 +5,6 @@
 namespace toolkit {
 
 template <typename Base>
-SequenceControl<Base>::~SequenceControl() {
-    if (this->m_Manager) this->m_Manager->KillControlTimer(this, kSequenceTimerId);
-}
-
-template <typename Base>
 void SequenceControl<Base>::StartTimer() {
     if (this->m_Manager)
         this->m_Manager->SetControlTimer(this, kSequenceTimerId, static_cast<uint32_t>(m_Animation.Span()));

@@ -11,9 +11,8 @@ namespace toolkit {
 template <typename Base>
 class SequenceControl : public Base {
 public:
+    // A destroyed control's timers stop with it (CControlUI's destructor).
     SequenceControl(int span, bool round) : m_Animation(span, round) {}
-    // A destroyed control's timer stops.
-    ~SequenceControl() override;
 
     void SetAttribute(std::wstring_view name, std::wstring_view value) override {
         if (!m_Animation.SetAttribute(name, value)) Base::SetAttribute(name, value);

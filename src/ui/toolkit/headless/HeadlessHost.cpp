@@ -34,10 +34,9 @@ const Bitmap& HeadlessHost::Render() {
         m_Picture = Bitmap(size.cx, size.cy);
         m_Dirty = Rect{0, 0, size.cx, size.cy};
     }
-    // Layout happens inside Paint and may widen what is dirty; it reports
-    // through InvalidateRect, so the area is taken after a first pass.
-    Canvas probe(m_Picture, m_Window.Scale());
-    m_Window.Paint(probe, Rect{});
+    // A layout reports what it moved through InvalidateRect, so it comes
+    // before the dirty area is taken.
+    m_Window.UpdateLayout();
     m_Repainted = m_Dirty.Intersect(Rect{0, 0, m_Picture.width, m_Picture.height});
     m_Dirty = Rect{};
     if (!m_Repainted.IsEmpty()) {
@@ -47,7 +46,6 @@ const Bitmap& HeadlessHost::Render() {
         Canvas canvas(m_Picture, m_Window.Scale());
         m_Window.Paint(canvas, m_Repainted);
     }
-    m_Painted = true;
     return m_Picture;
 }
 
@@ -82,8 +80,6 @@ void HeadlessHost::Handle(const Message& message) {
         m_SystemCommands.push_back(static_cast<uint32_t>(message.wParam));
         // The close command arrives as a close request with result 0.
         if (message.wParam == kScClose) Handle(Message{kWmClose, 0, 0});
-    } else {
-        m_OtherMessages.push_back(message);
     }
 }
 

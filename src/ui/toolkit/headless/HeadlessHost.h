@@ -76,8 +76,6 @@ public:
     int CloseResult() const { return m_CloseResult; }
     // System commands sent by the window (minimise …), in order.
     const std::vector<uint32_t>& SystemCommands() const { return m_SystemCommands; }
-    // Messages the host does not handle itself, in order.
-    const std::vector<Message>& OtherMessages() const { return m_OtherMessages; }
 
     void SetMessageHandler(MessageHandler handler) { m_Handler = std::move(handler); }
     void SetMaximized(bool maximized) { m_Maximized = maximized; }
@@ -92,7 +90,8 @@ public:
     void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     void SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     int RunModal() override;
-    void CaptureMouse(bool capture) override { m_Captured = capture; }
+    // Every mouse event of this host reaches the window anyway.
+    void CaptureMouse(bool) override {}
     uint32_t TickCount() const override { return m_Now; }
     Point CursorPosition() const override { return m_Cursor; }
     bool IsMaximized() const override { return m_Maximized; }
@@ -112,19 +111,16 @@ private:
     Bitmap m_Picture;
     Rect m_Dirty;
     Rect m_Repainted;
-    bool m_Painted = false;
     uint64_t m_Clock = 0;
     uint32_t m_Now = 0;
     std::map<uint32_t, Timer> m_Timers;
     std::deque<Message> m_Posted;
     bool m_AsyncWaiting = false;
     Point m_Cursor;
-    bool m_Captured = false;
     bool m_Maximized = false;
     bool m_Closed = false;
     int m_CloseResult = 0;
     std::vector<uint32_t> m_SystemCommands;
-    std::vector<Message> m_OtherMessages;
     MessageHandler m_Handler;
 };
 

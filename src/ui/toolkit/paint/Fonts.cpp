@@ -5,12 +5,12 @@
 namespace toolkit {
 
 Font::Font(const FontInfo& info, float scale) : m_Info(info) {
-    platform::FontSpec spec;
-    spec.face = info.face;
-    spec.pixelHeight = std::max(1, static_cast<int>(std::lround(info.size * scale)));
-    spec.bold = info.bold;
-    spec.italic = info.italic;
-    m_Face = platform::OpenFont(spec);
+    platform::FontRequest request;
+    request.face = info.face;
+    request.pixelHeight = std::max(1, static_cast<int>(std::lround(info.size * scale)));
+    request.bold = info.bold;
+    request.italic = info.italic;
+    m_Face = platform::OpenFont(request);
     if (m_Face) m_Metrics = m_Face->Metrics();
 }
 

@@ -107,7 +107,6 @@ std::shared_ptr<const Image> ImageCache::Get(std::wstring_view name, std::option
     const int64_t maskKey = mask ? static_cast<int64_t>(*mask & 0xFFFFFFu) : -1;
     const auto key = std::make_pair(std::wstring(name), maskKey);
     if (const auto found = m_Images.find(key); found != m_Images.end()) return found->second;
-    ++m_FilesRead;
     std::shared_ptr<const Image> image;
     if (const auto bytes = m_Loader ? m_Loader(name) : std::nullopt; bytes && !bytes->empty())
         image = Image::Decode(bytes->data(), bytes->size(), mask);

@@ -45,7 +45,6 @@ public:
 private:
     Bitmap m_Pixels;
     mutable std::map<std::tuple<int, int, int, int, int, int>, Bitmap> m_Scaled;
-    mutable Bitmap m_Part;  // the unscaled part when it is not the whole image
 };
 
 // Reads a skin file by name: the archive first, then the disk.
@@ -60,13 +59,9 @@ public:
     // Null when the file is missing or is not an image.
     std::shared_ptr<const Image> Get(std::wstring_view name, std::optional<uint32_t> mask = {});
 
-    // How many files were read (tests check that a name is read once).
-    int FilesRead() const { return m_FilesRead; }
-
 private:
     FileLoader m_Loader;
     std::map<std::pair<std::wstring, int64_t>, std::shared_ptr<const Image>, std::less<>> m_Images;
-    int m_FilesRead = 0;
 };
 
 }  // namespace toolkit

@@ -107,7 +107,7 @@ void SkinWindowBase::NeedLayout() {
     Invalidate(Rect{0, 0, m_Client.cx, m_Client.cy});
 }
 
-void SkinWindowBase::LayoutIfNeeded() {
+void SkinWindowBase::UpdateLayout() {
     if (!m_NeedLayout || !m_Skin.root) return;
     m_NeedLayout = false;
     // Controls laid out again report their old and new rectangles; a full
@@ -116,7 +116,7 @@ void SkinWindowBase::LayoutIfNeeded() {
 }
 
 void SkinWindowBase::Paint(Canvas& canvas, const Rect& dirty) {
-    LayoutIfNeeded();
+    UpdateLayout();
     if (!m_Skin.root || dirty.IsEmpty()) return;
     canvas.Save();
     canvas.IntersectClip(dirty);
@@ -146,7 +146,7 @@ void SkinWindowBase::Deliver(CControlUI* control, UiEventType type, Point point,
 }
 
 void SkinWindowBase::OnMouseMove(Point point) {
-    LayoutIfNeeded();
+    UpdateLayout();
     if (m_Captured) {
         Deliver(m_Captured, UiEventType::kMouseMove, point);
         return;
@@ -249,11 +249,6 @@ void SkinWindowBase::KillControlTimer(CControlUI* control, int id) {
             return;
         }
     }
-}
-
-bool SkinWindowBase::HasControlTimer(const CControlUI* control, int id) const {
-    return std::any_of(m_Timers.begin(), m_Timers.end(),
-                       [&](const auto& entry) { return entry.second.control == control && entry.second.id == id; });
 }
 
 void SkinWindowBase::OnHostTimer(uint32_t hostId) {

@@ -72,6 +72,8 @@ public:
     void Resize(Size client);
     Size ClientSize() const { return m_Client; }
     void NeedLayout();
+    // Lays the tree out now if it needs it (Paint does so too).
+    void UpdateLayout();
     void Paint(Canvas& canvas, const Rect& dirty);
     void Invalidate(const Rect& rect);
 
@@ -96,7 +98,6 @@ public:
     // timer again restarts its interval.
     bool SetControlTimer(CControlUI* control, int id, uint32_t intervalMs);
     void KillControlTimer(CControlUI* control, int id);
-    bool HasControlTimer(const CControlUI* control, int id) const;
     void OnHostTimer(uint32_t hostId);
 
     // Notifications: receivers are called in the order they were added.
@@ -143,7 +144,6 @@ private:
     CControlUI* MouseTarget(Point point) const;
     void Deliver(CControlUI* control, UiEventType type, Point point = {}, uint32_t key = 0, bool shift = false);
     void MoveFocus(bool backwards);
-    void LayoutIfNeeded();
 
     IWindowHost* m_Host = nullptr;
     float m_Scale = 1.0f;
