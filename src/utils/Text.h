@@ -29,4 +29,11 @@ std::wstring AsciiToWide(std::string_view text);
 // line feed dropped, the empty piece after a final line feed left out.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// Whether two names are equal ignoring letter case, with a simple
+// one-to-one folding of the scripts names of ours use (ASCII, Latin-1,
+// Latin Extended-A, Greek and Cyrillic capitals); the same answer on every
+// platform, unlike the C library's towlower. Names of different lengths
+// are never equal.
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b);
+
 }  // namespace Utils

@@ -55,4 +55,25 @@ TEST(SplitLines, DropsTheCarriageReturnBeforeEachLineFeed) {
     EXPECT_EQ(Utils::SplitLines("a\rb\n"), (Lines{"a\rb"})) << "only a carriage return at the end goes";
 }
 
+TEST(EqualsIgnoringCase, FoldsTheScriptsOfNames) {
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {L"MainWnd.xml", L"mainWnd.xml", true},
+        {L"ÉCRAN", L"écran", true},
+        {L"ŁÓDŹ", L"łódź", true},
+        {L"ΣΩ", L"σω", true},
+        {L"ЯБЛОКО", L"яблоко", true},
+        {L"安装", L"安装", true},
+        {L"mainWnd.xml", L"mainWnd.xm", false},
+        {L"a", L"b", false},
+        {L"[", L"{", false},  // 0x5B and 0x7B are no letters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utils::EqualsIgnoringCase(c.a, c.b), c.equal) << Utils::WideToUtf8(c.a) << " / " << Utils::WideToUtf8(c.b);
+}
+
 }  // namespace

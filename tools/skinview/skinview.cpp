@@ -19,7 +19,6 @@
 #include "ui/toolkit/controls/CControlUI.h"
 #include "ui/toolkit/headless/HeadlessHost.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
-#include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/toolkit/window/Messages.h"
 #include "utils/CommandLineSplit.h"
@@ -119,7 +118,7 @@ std::wstring FindInFolder(const std::wstring& folder, const std::wstring& name) 
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::wstring found = entry.path().filename().wstring();
-        if (toolkit::EqualsIgnoringCase(found, name)) return found;
+        if (Utils::EqualsIgnoringCase(found, name)) return found;
     }
     return name;
 }

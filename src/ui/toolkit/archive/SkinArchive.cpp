@@ -1,6 +1,7 @@
 #include "ui/toolkit/archive/SkinArchive.h"
 
 #include "platform/FileSystem.h"
+#include "utils/Text.h"
 
 #include <7z.h>
 #include <7zCrc.h>
@@ -163,34 +164,6 @@ std::wstring StoredName(const CSzArEx* db, UInt32 i) {
     return name;
 }
 
-// Simple one-to-one case folding to lower case for the scripts a file name
-// of ours might use; every other character folds to itself.
-char32_t FoldCase(char32_t c) {
-    if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1
-    if (c >= 0x100 && c <= 0x17F) {                             // Latin Extended-A
-        if (c == 0x178) return 0xFF;
-        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-        const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddUpper) return (c % 2 == 1) ? c + 1 : c;
-        return (c % 2 == 0) ? c + 1 : c;
-    }
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;  // Greek capitals
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // Cyrillic А..Я
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;                // Cyrillic Ѐ..Џ
-    return c;
-}
-
-bool SameNameIgnoringCase(std::wstring_view stored, std::wstring_view wanted) {
-    if (stored.size() != wanted.size()) return false;
-    for (size_t k = 0; k < stored.size(); ++k) {
-        const auto a = static_cast<char32_t>(stored[k]);
-        char32_t b = static_cast<char32_t>(wanted[k]);
-        if (b == U'/') b = U'\\';
-        if (a != b && FoldCase(a) != FoldCase(b)) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -246,8 +219,10 @@ bool SkinArchive::OpenFromFile(const std::wstring& path) {
 }
 
 std::optional<SkinArchive::EntryInfo> SkinArchive::Find(std::wstring_view name) const {
+    std::wstring wanted(name);
+    std::replace(wanted.begin(), wanted.end(), L'/', L'\\');
     for (const Entry& entry : m_Entries)
-        if (SameNameIgnoringCase(entry.name, name)) return EntryInfo{entry.index, entry.data.size()};
+        if (Utils::EqualsIgnoringCase(entry.name, wanted)) return EntryInfo{entry.index, entry.data.size()};
     return std::nullopt;
 }
 

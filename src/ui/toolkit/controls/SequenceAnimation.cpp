@@ -1,6 +1,7 @@
 #include "ui/toolkit/controls/SequenceAnimation.h"
 
 #include "ui/toolkit/skin/ValueForms.h"
+#include "utils/Text.h"
 
 #include <cstdlib>
 
@@ -28,15 +29,15 @@ std::optional<int> ReadNumber(std::wstring_view text, size_t& at) {
 bool SequenceAnimation::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (name == L"sequencebkimage") {
         m_Format.assign(value);
-    } else if (EqualsIgnoringCase(name, L"sequencecount")) {
+    } else if (Utils::EqualsIgnoringCase(name, L"sequencecount")) {
         if (const auto count = ParseInt(value)) m_Count = *count;
-    } else if (EqualsIgnoringCase(name, L"sequencespan")) {
+    } else if (Utils::EqualsIgnoringCase(name, L"sequencespan")) {
         if (const auto span = ParseInt(value)) m_Span = *span;
-    } else if (EqualsIgnoringCase(name, L"sequenceloop")) {
+    } else if (Utils::EqualsIgnoringCase(name, L"sequenceloop")) {
         m_Loop = NotFalse(value);
-    } else if (EqualsIgnoringCase(name, L"autostart")) {
+    } else if (Utils::EqualsIgnoringCase(name, L"autostart")) {
         m_AutoStart = NotFalse(value);
-    } else if (EqualsIgnoringCase(name, L"sequenceround")) {
+    } else if (Utils::EqualsIgnoringCase(name, L"sequenceround")) {
         m_Round = NotFalse(value);
     } else {
         return false;

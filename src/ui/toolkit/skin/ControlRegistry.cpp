@@ -6,7 +6,7 @@
 #include "ui/toolkit/controls/CProgressUI.h"
 #include "ui/toolkit/controls/Containers.h"
 #include "ui/toolkit/controls/SequenceControls.h"
-#include "ui/toolkit/skin/ValueForms.h"
+#include "utils/Text.h"
 
 #include <map>
 #include <string>
@@ -46,8 +46,8 @@ std::unique_ptr<CControlUI> CreateBuiltInControl(std::wstring_view name) {
 }
 
 std::unique_ptr<CControlUI> CreateSequenceControl(std::wstring_view name) {
-    if (EqualsIgnoringCase(name, L"SequenceButton")) return std::make_unique<CSequenceButtonUI>();
-    if (EqualsIgnoringCase(name, L"SequenceLabel")) return std::make_unique<CSequenceLabelUI>();
+    if (Utils::EqualsIgnoringCase(name, L"SequenceButton")) return std::make_unique<CSequenceButtonUI>();
+    if (Utils::EqualsIgnoringCase(name, L"SequenceLabel")) return std::make_unique<CSequenceLabelUI>();
     return nullptr;
 }
 

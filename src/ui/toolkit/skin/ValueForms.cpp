@@ -19,8 +19,6 @@ int HexDigit(wchar_t c) {
     return -1;
 }
 
-wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
 }  // namespace
 
 std::optional<int> ParseInt(std::wstring_view text) {
@@ -95,14 +93,6 @@ std::optional<uint32_t> ParseColor(std::wstring_view text) {
     }
     if (text.size() == 6) value |= 0xFF000000u;
     return value;
-}
-
-bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace toolkit

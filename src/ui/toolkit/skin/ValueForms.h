@@ -35,7 +35,4 @@ bool ParseBool(std::wstring_view text);
 // "#" or "0x"; 6 digits give an opaque colour. Nothing for other text.
 std::optional<uint32_t> ParseColor(std::wstring_view text);
 
-// Letter case ignored, ASCII letters only (skin names and keywords are ASCII).
-bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b);
-
 }  // namespace toolkit
