@@ -23,19 +23,15 @@ struct DcTraits {
 };
 using DcHandle = UniqueHandle<DcTraits>;
 
-struct FontTraits {
-    using Type = HFONT;
+// Fonts and bitmaps are GDI objects, released by DeleteObject.
+template <typename Object>
+struct GdiObjectTraits {
+    using Type = Object;
     static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type font) noexcept { ::DeleteObject(font); }
+    static void Close(Type object) noexcept { ::DeleteObject(object); }
 };
-using FontHandle = UniqueHandle<FontTraits>;
-
-struct BitmapTraits {
-    using Type = HBITMAP;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type bitmap) noexcept { ::DeleteObject(bitmap); }
-};
-using BitmapHandle = UniqueHandle<BitmapTraits>;
+using FontHandle = UniqueHandle<GdiObjectTraits<HFONT>>;
+using BitmapHandle = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 
 // Selects an object into a DC for a scope: DeleteObject must not see an
 // object still selected, so the previous one goes back first.
