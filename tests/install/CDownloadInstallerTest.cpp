@@ -324,12 +324,19 @@ TEST_F(Orchestrator, ALaterJobInAnotherFolderDeletesTheFirstJobsPackage) {
     ServePackage(server);
     const std::wstring first = m_Folder / L"first";
     const std::wstring second = m_Folder / L"second";
+    const std::wstring leftover = Utils::JoinPath(first, L"__Package_Notavion.exe");
     auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
     job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", first, true, true, true, false, L"");
     job->Start();
+    // The window hears 1004 before the job deletes its package: a file at
+    // the package path shows when that deletion has happened, so that the
+    // next start cannot overtake it.
+    ASSERT_TRUE(Utils::CreateDirectories(first));
+    testsupport::WriteTestFile(leftover, "marker");
     ASSERT_TRUE(m_Log.WaitForCode(1004, kJobLimit));
+    for (int i = 0; i < 200 && platform::PathExists(leftover); ++i) platform::SleepMilliseconds(10);
+    ASSERT_FALSE(platform::PathExists(leftover));
     // What an interrupted download left in the first folder.
-    const std::wstring leftover = Utils::JoinPath(first, L"__Package_Notavion.exe");
     testsupport::WriteTestFile(leftover, "partial");
     job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", second, true, true, true, false, L"");
     job->Start();
