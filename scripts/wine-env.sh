@@ -21,3 +21,10 @@ case "${NOTAVION_WINE_ARCH:-win32}" in
 esac
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Real windows need an X display: wine-prefix.sh starts Xvfb (with a
+# compositing manager, so that layered windows keep their alpha) when the
+# caller has no display, and every Wine program of the prefix uses it.
+if [[ -z ${DISPLAY:-} && -s $WINEPREFIX/notavion-display ]]; then
+  DISPLAY=$(<"$WINEPREFIX/notavion-display")
+  export DISPLAY
+fi

@@ -6,6 +6,10 @@
 #                          the shared test collector and package server,
 #                          all detached from every pipe of the caller
 #   wine-prefix.sh stop    stop them
+# Without a DISPLAY, start also runs a virtual X server (Xvfb) with a
+# compositing manager (xcompmgr: without one X draws a layered window's
+# alpha as opaque) and keeps its display in $WINEPREFIX/notavion-display,
+# which wine-env.sh hands to every Wine program of the prefix.
 # Detaching matters: Wine's services inherit the pipes of the first Wine
 # process, and ctest would wait for them after every test.
 # A Windows test cannot start the collector or the package server (Linux
@@ -36,7 +40,7 @@ running_server() {
   [[ -f $pid_file ]] || return 1
   pid=$(<"$pid_file")
   [[ $pid =~ ^[0-9]+$ ]] || return 1
-  command=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 1
+  command=$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null) || return 1
   [[ $command == *"$(basename "$(server_script "$name")") --shared"* ]] && echo "$pid"
 }
 
@@ -81,21 +85,75 @@ stop_server() {
   rm -f "$WINEPREFIX/notavion-$name.url" "$WINEPREFIX/notavion-$name.pid"
 }
 
+# The pid in $WINEPREFIX/notavion-<name>.pid if that process still runs
+# the named program.
+running_pid() {
+  local name=$1 program=$2 pid
+  local pid_file=$WINEPREFIX/notavion-$name.pid
+  [[ -f $pid_file ]] || return 1
+  pid=$(<"$pid_file")
+  [[ $pid =~ ^[0-9]+$ ]] || return 1
+  [[ "$({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)" == *"$program"* ]] && echo "$pid"
+}
+
+start_display() {
+  local display_file=$WINEPREFIX/notavion-display
+  if [[ -n ${DISPLAY:-} ]]; then return 0; fi
+  mkdir -p "$WINEPREFIX"
+  if running_pid xvfb Xvfb >/dev/null && [[ -s $display_file ]]; then
+    DISPLAY=$(<"$display_file")
+    export DISPLAY
+    return 0
+  fi
+  stop_display
+  local number tries
+  for ((number = 90; number < 190; number++)); do
+    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || break
+  done
+  setsid Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$WINEPREFIX/notavion-xvfb.log" 2>&1 &
+  echo $! >"$WINEPREFIX/notavion-xvfb.pid"
+  for ((tries = 0; tries < 100; tries++)); do
+    DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "wine-prefix.sh: Xvfb did not start on :$number:" >&2
+    cat "$WINEPREFIX/notavion-xvfb.log" >&2
+    stop_display
+    return 1
+  fi
+  DISPLAY=":$number" setsid xcompmgr </dev/null >/dev/null 2>&1 &
+  echo $! >"$WINEPREFIX/notavion-xcompmgr.pid"
+  echo ":$number" >"$display_file"
+  DISPLAY=":$number"
+  export DISPLAY
+}
+
+stop_display() {
+  local pid
+  if pid=$(running_pid xcompmgr xcompmgr); then kill "$pid" 2>/dev/null || true; fi
+  if pid=$(running_pid xvfb Xvfb); then kill "$pid" 2>/dev/null || true; fi
+  rm -f "$WINEPREFIX/notavion-display" "$WINEPREFIX/notavion-xvfb.pid" "$WINEPREFIX/notavion-xcompmgr.pid"
+}
+
 start() {
   mkdir -p "$(dirname "$WINEPREFIX")"
+  start_display
   setsid "$wineserver_program" -p </dev/null >/dev/null 2>&1 &
   # wineboot creates the prefix on first use; it returns once Wine's
   # services run.
   setsid -w "$wine_program" wineboot -i </dev/null >/dev/null 2>&1
-  if [[ ! -f $WINEPREFIX/.notavion-fonts ]]; then
+  if [[ ! -f $WINEPREFIX/.notavion-settings-2 ]]; then
     # The skin names "微软雅黑"; WenQuanYi Micro Hei stands in for it. The
     # registry file is UTF-16 so that the name survives any Unix locale.
     local reg="$WINEPREFIX/notavion-fonts.reg"
     printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
       '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
-      '"微软雅黑"="WenQuanYi Micro Hei"' '' | iconv -f UTF-8 -t UTF-16 > "$reg"
+      '"微软雅黑"="WenQuanYi Micro Hei"' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
+      | iconv -f UTF-8 -t UTF-16 > "$reg"
     setsid -w "$wine_program" regedit /S "$reg" </dev/null >/dev/null 2>&1
-    touch "$WINEPREFIX/.notavion-fonts"
+    touch "$WINEPREFIX/.notavion-settings-2"
   fi
   start_server collector
   start_server package-server
@@ -105,6 +163,7 @@ stop() {
   stop_server package-server
   stop_server collector
   "$wineserver_program" -k >/dev/null 2>&1 || true
+  stop_display
 }
 
 case "${1:-}" in

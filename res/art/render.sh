@@ -2,7 +2,9 @@
 # Regenerates the SVG sources (gen.py) and renders each one to its PNG at the
 # exact pixel size listed in manifest.txt. Needs python3 and rsvg-convert
 # (Debian package librsvg2-bin). fixalpha.py then restores exact palette
-# colours in semi-transparent pixels. Output is byte-for-byte reproducible.
+# colours in semi-transparent pixels, and makeico.py packs the mark's renders
+# into the application icon ../Notavion.ico. Output is byte-for-byte
+# reproducible.
 set -eu
 cd "$(dirname "$0")"
 
@@ -25,3 +27,5 @@ while read -r svg w h png; do
 done < manifest.txt
 
 echo "render.sh: $count images"
+
+python3 makeico.py

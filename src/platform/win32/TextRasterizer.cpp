@@ -1,7 +1,6 @@
 #include "platform/TextRasterizer.h"
 
-#include "platform/UniqueHandle.h"
-#include "platform/win32/Win32.h"
+#include "platform/win32/GdiHandles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,40 +14,6 @@ namespace {
 // every paint. The cache starts over when either cap would be passed.
 constexpr size_t kMaxCachedRuns = 256;
 constexpr size_t kMaxRunCacheBytes = 4u << 20;
-
-struct DcTraits {
-    using Type = HDC;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type dc) noexcept { ::DeleteDC(dc); }
-};
-using DcHandle = UniqueHandle<DcTraits>;
-
-// Fonts and bitmaps are GDI objects, released by DeleteObject.
-template <typename Object>
-struct GdiObjectTraits {
-    using Type = Object;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type object) noexcept { ::DeleteObject(object); }
-};
-using FontHandle = UniqueHandle<GdiObjectTraits<HFONT>>;
-using BitmapHandle = UniqueHandle<GdiObjectTraits<HBITMAP>>;
-
-// Selects an object into a DC for a scope: DeleteObject must not see an
-// object still selected, so the previous one goes back first.
-class ScopedSelection {
-public:
-    ScopedSelection(HDC dc, HGDIOBJ object) : m_Dc(dc), m_Previous(::SelectObject(dc, object)) {}
-    ~ScopedSelection() {
-        if (m_Previous && m_Previous != HGDI_ERROR) ::SelectObject(m_Dc, m_Previous);
-    }
-    ScopedSelection(const ScopedSelection&) = delete;
-    ScopedSelection& operator=(const ScopedSelection&) = delete;
-    bool Selected() const { return m_Previous && m_Previous != HGDI_ERROR; }
-
-private:
-    HDC m_Dc;
-    HGDIOBJ m_Previous;
-};
 
 bool IsHigh(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }

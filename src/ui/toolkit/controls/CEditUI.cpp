@@ -39,6 +39,12 @@ void CEditUI::SetText(std::wstring text) {
     CLabelUI::SetText(std::move(text));
 }
 
+void CEditUI::SetTextFromUser(std::wstring text) {
+    if (text.size() > static_cast<size_t>(m_MaxChars)) text.resize(static_cast<size_t>(m_MaxChars));
+    const size_t caret = text.size();
+    Edit(std::move(text), caret);
+}
+
 void CEditUI::Edit(std::wstring text, size_t caret) {
     if (text.size() > static_cast<size_t>(m_MaxChars)) return;
     const bool changed = text != m_Text;

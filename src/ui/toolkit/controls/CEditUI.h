@@ -22,6 +22,10 @@ public:
     bool WantsMouse() const override { return true; }
     // Replaces the text (cut to the length limit) and puts the caret at its end.
     void SetText(std::wstring text) override;
+    // The text as the user changed it elsewhere (a native field shown over
+    // this one): replaced as typed text is, raising "textchanged" when it
+    // differs. Text beyond the length limit is cut to it.
+    void SetTextFromUser(std::wstring text);
     size_t GetCaret() const { return m_Caret; }
     int GetMaxChars() const { return m_MaxChars; }
 

@@ -73,6 +73,7 @@ void HeadlessHost::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
 
 void HeadlessHost::Handle(const Message& message) {
     if (m_Handler && m_Handler(message)) return;
+    if (m_Window.HandleWindowMessage(message.message, message.wParam, message.lParam)) return;
     if (message.message == kWmClose) {
         m_Closed = true;
         m_CloseResult = static_cast<int>(message.wParam);

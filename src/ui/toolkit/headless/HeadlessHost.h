@@ -95,6 +95,13 @@ public:
     uint32_t TickCount() const override { return m_Now; }
     Point CursorPosition() const override { return m_Cursor; }
     bool IsMaximized() const override { return m_Maximized; }
+    // No system frame and no shadow window here.
+    void RemoveCaptionStyle() override {}
+    // The picture follows the window's client size.
+    void ResizeClient(Size size) override { m_Window.Resize(size); }
+    ShadowAttributeTarget* Shadow() override { return nullptr; }
+    // Typing goes to the edit control itself.
+    void FocusChanged(CControlUI*) override {}
 
     static constexpr int kMaxPumpRounds = 1000;
 

@@ -206,6 +206,7 @@ void SkinWindowBase::SetFocus(CControlUI* control) {
     m_Focus = control;
     Deliver(old, UiEventType::kKillFocus);
     Deliver(control, UiEventType::kSetFocus);
+    if (m_Host && !m_Destroying) m_Host->FocusChanged(m_Focus);
 }
 
 void SkinWindowBase::MoveFocus(bool backwards) {
@@ -345,6 +346,8 @@ void SkinWindowBase::OnControlClick(CControlUI* sender) {
     }
 }
 
+bool SkinWindowBase::HandleWindowMessage(uint32_t, uintptr_t, intptr_t) { return false; }
+
 void SkinWindowBase::PostClose(int result) {
     if (m_Host) m_Host->PostMessage(kWmClose, static_cast<uintptr_t>(result), 0);
 }
@@ -360,7 +363,10 @@ void SkinWindowBase::ControlGone(CControlUI* control) {
             ++it;
         }
     }
-    if (m_Focus == control) m_Focus = nullptr;
+    if (m_Focus == control) {
+        m_Focus = nullptr;
+        if (m_Host && !m_Destroying) m_Host->FocusChanged(nullptr);
+    }
     if (m_Hot == control) m_Hot = nullptr;
     if (m_Captured == control) m_Captured = nullptr;
     m_AsyncQueue.erase(std::remove_if(m_AsyncQueue.begin(), m_AsyncQueue.end(),

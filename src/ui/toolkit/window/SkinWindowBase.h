@@ -123,6 +123,13 @@ public:
     // No custom controls at this level.
     std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view) override { return nullptr; }
 
+    // The window's own handling of a window message (Win32 numbers,
+    // window/Messages.h) before the host's: messages posted by worker
+    // threads, and the close request (kWmClose, wParam the result), which
+    // the window may refuse or answer itself. True when it took the message;
+    // the host then does nothing more with it.
+    virtual bool HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
     // Posts a close request with result.
     void PostClose(int result);
     // Runs the window modally through the host; returns the close result

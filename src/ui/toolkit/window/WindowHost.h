@@ -8,6 +8,9 @@
 
 namespace toolkit {
 
+class CControlUI;
+class ShadowAttributeTarget;
+
 class IWindowHost {
 public:
     virtual ~IWindowHost() = default;
@@ -32,6 +35,18 @@ public:
     // The cursor in client coordinates.
     virtual Point CursorPosition() const = 0;
     virtual bool IsMaximized() const = 0;
+    // Takes the caption and maximise-box bits out of the window's style,
+    // once the skin is in (nothing where the window has no system frame).
+    virtual void RemoveCaptionStyle() = 0;
+    // Gives the window a client area of size (device pixels): the skin's
+    // size, once it is loaded.
+    virtual void ResizeClient(Size size) = 0;
+    // The window's drop shadow, which the skin's shadow attributes go to;
+    // null when the host draws none.
+    virtual ShadowAttributeTarget* Shadow() = 0;
+    // The keyboard focus moved to focus (null: no control has it). A host
+    // with native text fields shows one over a focused edit control.
+    virtual void FocusChanged(CControlUI* focus) = 0;
 };
 
 }  // namespace toolkit

@@ -21,3 +21,6 @@ colors=('#FF0000' '#00FF00' '#0000FF' '#FFFF00')
 for i in 0 1 2 3; do
   convert -size 40x40 "xc:${colors[$i]}" "PNG32:anim/00$i.png"
 done
+# The Win32 window tests' skin animates the same frames.
+mkdir -p ../../../../window/skin/res/anim
+cp anim/00?.png ../../../../window/skin/res/anim/

@@ -1,0 +1,73 @@
+// The product's main window on the headless host, its skin linked in as the
+// program's skin resource (res/, packed at build time):
+//   FirstFrame            from nothing to the first painted frame: the
+//                         archive opened from the resource (as for the
+//                         process's first window), the window built, laid
+//                         out and painted
+//   FirstFrameWithShadow  the same plus the drop shadow's pixels for the
+//                         window's rounded region, which the Win32 host
+//                         renders at the first paint
+//   FullRepaint           the whole window painted again
+#include "ui/toolkit/archive/SharedSkinArchive.h"
+#include "ui/toolkit/frame/CSkinFrame.h"
+#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/toolkit/shadow/RoundRectRegion.h"
+#include "ui/toolkit/shadow/ShadowPixels.h"
+#include "ui/toolkit/skin/ControlRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+class MainFrame : public toolkit::CSkinFrame {
+public:
+    MainFrame() : CSkinFrame(toolkit::InstallerWindowParams(L"MainWnd.xml")) {}
+    std::unique_ptr<toolkit::CControlUI> CreateCustomControl(std::wstring_view name) override {
+        return toolkit::CreateSequenceControl(name);
+    }
+};
+
+// A first window: nothing set up in the process before it.
+void ForgetProcessSkin() {
+    toolkit::SharedSkinArchive::ResetForTests();
+    toolkit::CSkinFrame::ResetResourceFolderForTests();
+}
+
+toolkit::ShadowBitmap RenderShadow(const MainFrame& frame) {
+    const toolkit::Size size = frame.ClientSize();
+    const toolkit::Size corner = frame.Skin().roundCorner;
+    const auto rows = toolkit::ScanOwnerRegion(size.cx, size.cy,
+                                               toolkit::MakeRoundRectRegion(size.cx, size.cy, corner.cx, corner.cy));
+    return toolkit::RenderShadowPixels(frame.ShadowSettingsApplied(), size.cx, size.cy, rows);
+}
+
+void FirstFrame(benchmark::State& state, bool withShadow) {
+    for (auto _ : state) {
+        ForgetProcessSkin();
+        MainFrame frame;
+        toolkit::HeadlessHost host(frame);
+        if (frame.LoadFromResource() != toolkit::SkinLoad::kLoaded) std::abort();
+        benchmark::DoNotOptimize(host.Render().pixels.data());
+        if (withShadow) benchmark::DoNotOptimize(RenderShadow(frame).pixels.data());
+    }
+}
+BENCHMARK_CAPTURE(FirstFrame, plain, false)->Name("FirstFrame")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, shadow, true)->Name("FirstFrameWithShadow")->Unit(benchmark::kMillisecond);
+
+void FullRepaint(benchmark::State& state) {
+    ForgetProcessSkin();
+    MainFrame frame;
+    toolkit::HeadlessHost host(frame);
+    if (frame.LoadFromResource() != toolkit::SkinLoad::kLoaded) std::abort();
+    host.Render();  // fonts opened and images decoded
+    const toolkit::Size size = frame.ClientSize();
+    for (auto _ : state) {
+        frame.Invalidate(toolkit::Rect{0, 0, size.cx, size.cy});
+        benchmark::DoNotOptimize(host.Render().pixels.data());
+    }
+}
+BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,519 @@
+#include "platform/win32/window/SkinWindowHost.h"
+
+#include "ui/toolkit/controls/CEditUI.h"
+#include "ui/toolkit/frame/CSkinFrame.h"
+#include "ui/toolkit/paint/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+toolkit::Point PointOf(LPARAM lParam) {
+    // Signed: on a second monitor left of the first, client coordinates of
+    // a captured mouse go negative.
+    return toolkit::Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+RECT WorkAreaNear(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !::GetMonitorInfoW(monitor, &info)) {
+        RECT area{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        return area;
+    }
+    return info.rcWork;
+}
+
+// The text of a window, however long it is.
+std::wstring WindowText(HWND window) {
+    const int length = ::GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    const int copied = ::GetWindowTextW(window, buffer.data(), length + 1);
+    return std::wstring(buffer.data(), static_cast<size_t>(std::max(copied, 0)));
+}
+
+}  // namespace
+
+SkinWindowHost::SkinWindowHost(toolkit::CSkinFrame& frame)
+    : m_Frame(frame),
+      m_Shadow([&frame](std::wstring_view name) { return frame.Images().Get(name); }) {
+    m_Frame.AttachHost(this);
+}
+
+SkinWindowHost::~SkinWindowHost() {
+    // While this object is still whole: its HandleMessage sees the
+    // window's last messages.
+    Destroy();
+    if (m_Frame.Host() == this) m_Frame.AttachHost(nullptr);
+}
+
+bool SkinWindowHost::CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle) {
+    const std::wstring className = m_Frame.GetWindowClassName().empty() ? L"SkinWindow" : m_Frame.GetWindowClassName();
+    return Create(owner, className.c_str(), title.c_str(), style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT);
+}
+
+void SkinWindowHost::OnCreate() {
+    HWND window = GetHWND();
+    // No system caption: the skin draws its own and the hit test gives its
+    // drag band. The frame change makes the system ask WM_NCCALCSIZE again.
+    LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
+    style = (style & ~static_cast<LONG_PTR>(WS_CAPTION)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    ::SetWindowLongPtrW(window, GWL_STYLE, style);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    ::SetWindowPos(window, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    m_Shadow.SetAttachOwner(window);
+    std::wstring error;
+    if (m_Frame.LoadFromResource(&error) == toolkit::SkinLoad::kFailed) {
+        // Nothing can be shown without the skin; the user is told why the
+        // installer goes away.
+        ::MessageBoxW(nullptr, toolkit::kSkinLoadFailedText, toolkit::kSkinLoadFailedTitle, MB_OK | MB_ICONERROR);
+        ::ExitProcess(1);
+    }
+}
+
+void SkinWindowHost::RemoveCaptionStyle() {
+    HWND window = GetHWND();
+    if (!window) return;
+    const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
+    ::SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_MAXIMIZEBOX));
+}
+
+void SkinWindowHost::ResizeClient(toolkit::Size size) {
+    // Without a non-client area the window is as large as its client area.
+    if (HWND window = GetHWND())
+        ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SkinWindowHost::OnSize(UINT kind) {
+    HWND window = GetHWND();
+    if (kind == SIZE_MINIMIZED) return;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    m_Frame.Resize(toolkit::Size{client.right - client.left, client.bottom - client.top});
+    const toolkit::Size corner = m_Frame.Skin().roundCorner;
+    if (corner.cx != 0 || corner.cy != 0) {
+        RECT bounds{};
+        ::GetWindowRect(window, &bounds);
+        // The region covers one more pixel than the window on each side:
+        // CreateRoundRectRgn leaves out its right and bottom edges. The
+        // system owns the region once it is set.
+        HRGN region = ::CreateRoundRectRgn(0, 0, bounds.right - bounds.left + 1, bounds.bottom - bounds.top + 1,
+                                           corner.cx, corner.cy);
+        if (region && !::SetWindowRgn(window, region, TRUE)) ::DeleteObject(region);
+    }
+}
+
+void SkinWindowHost::OnPaint() {
+    HWND window = GetHWND();
+    // A layout invalidates what it moves: done before the update region is
+    // taken.
+    m_Frame.UpdateLayout();
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(window, &paint);
+    if (!dc) return;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (width > 0 && height > 0 && width <= toolkit::kMaxWindowSide && height <= toolkit::kMaxWindowSide) {
+        if (m_Picture.width != width || m_Picture.height != height || !m_Dib) {
+            m_Picture = toolkit::Bitmap(width, height);
+            if (m_DibDc && m_DibPrevious) ::SelectObject(m_DibDc.Get(), m_DibPrevious);
+            m_DibPrevious = nullptr;
+            m_Dib.Reset();
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(info.bmiHeader);
+            info.bmiHeader.biWidth = width;
+            info.bmiHeader.biHeight = -height;  // top-down, as the picture
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            m_Dib.Reset(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &m_DibBits, nullptr, 0));
+            if (!m_DibDc) m_DibDc.Reset(::CreateCompatibleDC(dc));
+            if (m_Dib && m_DibDc) m_DibPrevious = ::SelectObject(m_DibDc.Get(), m_Dib.Get());
+            // A new picture is painted whole.
+            paint.rcPaint = client;
+        }
+        const toolkit::Rect dirty = toolkit::Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
+                                                  paint.rcPaint.bottom}
+                                        .Intersect(toolkit::Rect{0, 0, width, height});
+        if (!dirty.IsEmpty() && m_Dib && m_DibBits && !m_Picture.IsEmpty()) {
+            for (int y = dirty.top; y < dirty.bottom; ++y)
+                std::fill(m_Picture.Row(y) + dirty.left, m_Picture.Row(y) + dirty.right, 0u);
+            toolkit::Canvas canvas(m_Picture, m_Frame.Scale());
+            m_Frame.Paint(canvas, dirty);
+            auto* bits = static_cast<uint32_t*>(m_DibBits);
+            const size_t rowBytes = static_cast<size_t>(dirty.right - dirty.left) * sizeof(uint32_t);
+            for (int y = dirty.top; y < dirty.bottom; ++y)
+                std::memcpy(bits + static_cast<size_t>(y) * width + dirty.left, m_Picture.Row(y) + dirty.left, rowBytes);
+            // The section's memory is written behind GDI's back: its queue
+            // is flushed before GDI reads it.
+            ::GdiFlush();
+            ::BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, m_DibDc.Get(),
+                     dirty.left, dirty.top, SRCCOPY);
+            ++m_PaintCount;
+            m_LastPainted = dirty;
+        }
+    }
+    ::EndPaint(window, &paint);
+}
+
+LRESULT SkinWindowHost::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+    HWND window = GetHWND();
+    if ((wParam & 0xFFF0) == SC_CLOSE) {
+        // Alt+F4 and the system menu close as the window's close request
+        // with result 0, which the windows handle like their close button.
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    const bool wasZoomed = ::IsZoomed(window) != FALSE;
+    const LRESULT result = ::DefWindowProcW(window, WM_SYSCOMMAND, wParam, lParam);
+    if (::IsWindow(window) && wasZoomed != (::IsZoomed(window) != FALSE)) {
+        if (toolkit::CControlUI* maximise = m_Frame.FindControl(L"maxbtn")) maximise->SetVisible(wasZoomed);
+        if (toolkit::CControlUI* restore = m_Frame.FindControl(L"restorebtn")) restore->SetVisible(!wasZoomed);
+    }
+    return result;
+}
+
+void SkinWindowHost::ReleaseOwner() {
+    HWND owner = m_ModalOwner;
+    m_ModalOwner = nullptr;
+    if (!owner || !::IsWindow(owner)) return;
+    // Before this window goes: the system then activates the owner rather
+    // than some other program's window.
+    ::EnableWindow(owner, TRUE);
+    ::SetFocus(owner);
+}
+
+LRESULT SkinWindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = GetHWND();
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        return 0;
+    case WM_NCCALCSIZE:
+        if (wParam && ::IsZoomed(window)) {
+            // Maximised, the window fills the work area and no more (not the
+            // task bar).
+            auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+            params->rgrc[0] = WorkAreaNear(window);
+        }
+        return 0;
+    case WM_NCPAINT:
+        return 0;
+    case WM_NCACTIVATE:
+        if (::IsIconic(window)) break;
+        // Nothing of the frame is drawn; deactivating must still succeed.
+        return wParam == 0 ? TRUE : FALSE;
+    case WM_NCHITTEST: {
+        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::ScreenToClient(window, &point);
+        return m_Frame.HitTest(toolkit::Point{point.x, point.y});
+    }
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        if (::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            const RECT& work = monitor.rcWork;
+            info->ptMaxPosition = POINT{work.left - monitor.rcMonitor.left, work.top - monitor.rcMonitor.top};
+            info->ptMaxTrackSize = POINT{work.right - work.left, work.bottom - work.top};
+        }
+        const toolkit::Size minimum = m_Frame.Skin().minInfo;
+        info->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+        return 0;
+    }
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam));
+        return 0;
+    case WM_SYSCOMMAND:
+        return OnSysCommand(wParam, lParam);
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_MOUSEMOVE:
+        if (!m_TrackingMouse) {
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+            m_TrackingMouse = ::TrackMouseEvent(&track) != FALSE;
+        }
+        m_Frame.OnMouseMove(PointOf(lParam));
+        return 0;
+    case WM_MOUSELEAVE:
+        m_TrackingMouse = false;
+        m_Frame.OnMouseLeave();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!m_NativeEdit) ::SetFocus(window);
+        m_Frame.OnMouseDown(PointOf(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        m_Frame.OnMouseUp(PointOf(lParam));
+        return 0;
+    case WM_KEYDOWN:
+        // Escape does not close a skinned window, and Enter has no default
+        // button: the windows decide what their keys do.
+        if (wParam == VK_ESCAPE) return 0;
+        m_Frame.OnKeyDown(static_cast<uint32_t>(wParam), ::GetKeyState(VK_SHIFT) < 0);
+        return 0;
+    case WM_CHAR:
+        m_Frame.OnChar(static_cast<uint32_t>(wParam));
+        return 0;
+    case WM_TIMER:
+        m_Frame.OnHostTimer(static_cast<uint32_t>(wParam));
+        return 0;
+    case WM_SETFOCUS:
+        if (m_NativeEdit) ::SetFocus(m_NativeEdit);
+        return 0;
+    case WM_COMMAND:
+        if (m_NativeEdit && reinterpret_cast<HWND>(lParam) == m_NativeEdit) {
+            if (HIWORD(wParam) == EN_CHANGE && m_EditControl) m_EditControl->SetTextFromUser(WindowText(m_NativeEdit));
+            return 0;
+        }
+        break;
+    case kDrainNotificationsMessage:
+        m_DrainPosted = false;
+        m_Frame.DrainAsyncNotifications();
+        return 0;
+    case WM_CLOSE:
+        if (m_Frame.HandleWindowMessage(WM_CLOSE, wParam, lParam)) return 0;
+        m_CloseResult = static_cast<int>(wParam);
+        ReleaseOwner();
+        ::DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        ReleaseOwner();
+        CloseNativeEdit();
+        for (const uint32_t id : m_Timers) ::KillTimer(window, id);
+        m_Timers.clear();
+        m_Frame.HandleWindowMessage(WM_DESTROY, wParam, lParam);
+        return 0;
+    default:
+        break;
+    }
+    if (m_Frame.HandleWindowMessage(message, wParam, lParam)) return 0;
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void SkinWindowHost::InvalidateRect(const toolkit::Rect& rect) {
+    HWND window = GetHWND();
+    if (!window) return;
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    ::InvalidateRect(window, &area, FALSE);
+}
+
+bool SkinWindowHost::StartTimer(uint32_t id, uint32_t intervalMs) {
+    HWND window = GetHWND();
+    // SetTimer with the id of a running timer restarts it.
+    if (!window || !::SetTimer(window, id, intervalMs, nullptr)) return false;
+    m_Timers.insert(id);
+    return true;
+}
+
+void SkinWindowHost::StopTimer(uint32_t id) {
+    if (HWND window = GetHWND()) ::KillTimer(window, id);
+    m_Timers.erase(id);
+}
+
+void SkinWindowHost::ScheduleAsyncNotifications() {
+    HWND window = GetHWND();
+    if (!window || m_DrainPosted) return;
+    m_DrainPosted = ::PostMessageW(window, kDrainNotificationsMessage, 0, 0) != FALSE;
+}
+
+void SkinWindowHost::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (HWND window = GetHWND()) ::PostMessageW(window, message, wParam, lParam);
+}
+
+void SkinWindowHost::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (HWND window = GetHWND()) ::SendMessageW(window, message, wParam, lParam);
+}
+
+void SkinWindowHost::CaptureMouse(bool capture) {
+    HWND window = GetHWND();
+    if (capture && window) {
+        ::SetCapture(window);
+    } else if (::GetCapture() == window) {
+        ::ReleaseCapture();
+    }
+}
+
+uint32_t SkinWindowHost::TickCount() const { return ::GetTickCount(); }
+
+toolkit::Point SkinWindowHost::CursorPosition() const {
+    POINT point{};
+    ::GetCursorPos(&point);
+    if (HWND window = GetHWND()) ::ScreenToClient(window, &point);
+    return toolkit::Point{point.x, point.y};
+}
+
+bool SkinWindowHost::IsMaximized() const {
+    HWND window = GetHWND();
+    return window && ::IsZoomed(window);
+}
+
+void SkinWindowHost::FocusChanged(toolkit::CControlUI* focus) {
+    toolkit::CControlUI* edit = focus ? focus->GetInterface(L"Edit") : nullptr;
+    if (edit && edit->IsEnabled() && edit->IsVisibleOnScreen()) {
+        ShowNativeEdit(static_cast<toolkit::CEditUI*>(edit));
+    } else {
+        CloseNativeEdit();
+    }
+}
+
+void SkinWindowHost::ShowNativeEdit(toolkit::CEditUI* edit) {
+    CloseNativeEdit();
+    HWND window = GetHWND();
+    if (!window) return;
+    m_Frame.UpdateLayout();
+    const float scale = m_Frame.Scale();
+    const toolkit::Rect& pos = edit->GetPos();
+    const toolkit::Rect& padding = edit->GetTextPadding();
+    const toolkit::Font& font = m_Frame.Fonts().Get(edit->GetFont());
+    const toolkit::FontInfo& info = font.Info();
+    const int left = pos.left + static_cast<int>(std::lround(padding.left * scale));
+    const int right = pos.right - static_cast<int>(std::lround(padding.right * scale));
+    // A single-line edit field draws its text at the top: the field is made
+    // one line high and centred where the control draws its text.
+    const int lineHeight = std::max(1, font.Metrics().ascent + font.Metrics().descent) + 2;
+    const int top = pos.top + std::max(0, (pos.bottom - pos.top - lineHeight) / 2);
+    if (right <= left) return;
+    m_NativeEditFont.Reset(::CreateFontW(-static_cast<int>(std::lround(info.size * scale)), 0, 0, 0,
+                                         info.bold ? FW_BOLD : FW_NORMAL, info.italic, info.underline, FALSE,
+                                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                         DEFAULT_PITCH, info.face.c_str()));
+    HWND field = ::CreateWindowExW(0, L"EDIT", edit->GetText().c_str(), WS_CHILD | WS_VISIBLE | ES_LEFT | ES_AUTOHSCROLL,
+                                   left, top, right - left, lineHeight, window, nullptr, ::GetModuleHandleW(nullptr),
+                                   nullptr);
+    if (!field) return;
+    if (m_NativeEditFont) ::SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(m_NativeEditFont.Get()), FALSE);
+    ::SendMessageW(field, EM_SETLIMITTEXT, static_cast<WPARAM>(edit->GetMaxChars()), 0);
+    const LRESULT length = ::GetWindowTextLengthW(field);
+    ::SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(length), length);
+    // Set before the field takes focus: its EN_CHANGE and keys look here.
+    m_NativeEdit = field;
+    m_EditControl = edit;
+    ::SetWindowLongPtrW(field, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_NativeEditProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWindowHost::NativeEditProc)));
+    ::SetFocus(field);
+}
+
+void SkinWindowHost::CloseNativeEdit() {
+    HWND field = m_NativeEdit;
+    if (!field) return;
+    // Cleared first: destroying the focused field moves the focus to this
+    // window, whose WM_SETFOCUS would hand it back.
+    m_NativeEdit = nullptr;
+    m_EditControl = nullptr;
+    ::DestroyWindow(field);
+    m_NativeEditFont.Reset();
+    if (HWND window = GetHWND(); window && ::GetFocus() == nullptr) ::SetFocus(window);
+}
+
+LRESULT CALLBACK SkinWindowHost::NativeEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<SkinWindowHost*>(::GetWindowLongPtrW(field, GWLP_USERDATA));
+    const WNDPROC previous = self ? self->m_NativeEditProc : nullptr;
+    if (self && self->m_NativeEdit == field) {
+        // Tab moves the window's focus; Tab, Escape and Enter typed into a
+        // single-line field would only beep.
+        if (message == WM_KEYDOWN && wParam == VK_TAB) {
+            self->m_Frame.OnKeyDown(VK_TAB, ::GetKeyState(VK_SHIFT) < 0);
+            return 0;
+        }
+        if (message == WM_CHAR && (wParam == L'\t' || wParam == VK_ESCAPE || wParam == VK_RETURN)) return 0;
+    }
+    return previous ? ::CallWindowProcW(previous, field, message, wParam, lParam)
+                    : ::DefWindowProcW(field, message, wParam, lParam);
+}
+
+int SkinWindowHost::RunModal() {
+    HWND window = GetHWND();
+    if (!window) return -1;
+    m_CloseResult = -1;
+    HWND owner = ::GetWindow(window, GW_OWNER);
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    if (owner && ::IsWindowEnabled(owner)) {
+        ::EnableWindow(owner, FALSE);
+        m_ModalOwner = owner;
+    }
+    bool quit = false;
+    WPARAM quitCode = 0;
+    MSG message{};
+    while (::IsWindow(window)) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            quit = true;
+            quitCode = message.wParam;
+            break;
+        }
+        if (got == -1) break;
+        if (message.message == WM_CLOSE && message.hwnd == window) m_CloseResult = static_cast<int>(message.wParam);
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    // However the loop ended (closed, destroyed, quit), the owner is usable
+    // again.
+    ReleaseOwner();
+    if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
+    return m_CloseResult;
+}
+
+void SkinWindowHost::CenterWindow() {
+    HWND window = GetHWND();
+    if (!window) return;
+    RECT bounds{};
+    ::GetWindowRect(window, &bounds);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    HWND owner = ::GetWindow(window, GW_OWNER);
+    const RECT work = WorkAreaNear(owner ? owner : window);
+    RECT over = work;
+    if (owner && !::IsIconic(owner)) ::GetWindowRect(owner, &over);
+    int x = over.left + ((over.right - over.left) - width) / 2;
+    int y = over.top + ((over.bottom - over.top) - height) / 2;
+    if (x < work.left) {
+        x = work.left;
+    } else if (x + width > work.right) {
+        x = work.right - width;
+    }
+    if (y < work.top) {
+        y = work.top;
+    } else if (y + height > work.bottom) {
+        y = work.bottom - height;
+    }
+    ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SkinWindowHost::SetIcon(int resourceId) {
+    HWND window = GetHWND();
+    if (!window) return;
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    IconHandle largeIcon(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
+                                                     ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
+                                                     LR_DEFAULTCOLOR)));
+    IconHandle smallIcon(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
+                                                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                                     LR_DEFAULTCOLOR)));
+    // The window keeps using the icons it is given: the old ones go only
+    // after the new ones are in.
+    if (largeIcon) ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon.Get()));
+    if (smallIcon) ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.Get()));
+    if (largeIcon) m_LargeIcon = std::move(largeIcon);
+    if (smallIcon) m_SmallIcon = std::move(smallIcon);
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+// The Win32 host of a skinned window: the HWND of one toolkit::CSkinFrame.
+// It answers the frame's host calls with the system's (invalidation,
+// SetTimer, posted messages, capture, cursor), turns window messages into
+// the frame's input, paints through a DIB section, keeps the window
+// frameless with the skin's drag band and rounded region, shows a native
+// edit field over the focused edit control, runs the modal loop and owns
+// the drop shadow. Window thread only.
+#include "platform/win32/GdiHandles.h"
+#include "platform/win32/window/CNativeWnd.h"
+#include "platform/win32/window/CShadowWnd.h"
+#include "ui/toolkit/paint/Bitmap.h"
+#include "ui/toolkit/window/WindowHost.h"
+
+#include <set>
+#include <string>
+
+namespace toolkit {
+class CSkinFrame;
+class CEditUI;
+}  // namespace toolkit
+
+namespace platform {
+
+// Drains the frame's queued notifications (a message of the application
+// range, which the installer's own messages never use).
+constexpr UINT kDrainNotificationsMessage = WM_APP + 0x3F00;
+
+class SkinWindowHost final : public CNativeWnd, public toolkit::IWindowHost {
+public:
+    explicit SkinWindowHost(toolkit::CSkinFrame& frame);
+    ~SkinWindowHost() override;
+
+    bool CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle);
+    int RunModal() override;
+    void CenterWindow();
+    void SetIcon(int resourceId);
+    // Paints since creation and the last rectangle painted, for tests and
+    // benchmarks.
+    unsigned PaintCount() const { return m_PaintCount; }
+    toolkit::Rect LastPainted() const { return m_LastPainted; }
+
+    CShadowWnd& ShadowWindow() { return m_Shadow; }
+
+    // IWindowHost
+    void InvalidateRect(const toolkit::Rect& rect) override;
+    bool StartTimer(uint32_t id, uint32_t intervalMs) override;
+    void StopTimer(uint32_t id) override;
+    void ScheduleAsyncNotifications() override;
+    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void CaptureMouse(bool capture) override;
+    uint32_t TickCount() const override;
+    toolkit::Point CursorPosition() const override;
+    bool IsMaximized() const override;
+    void RemoveCaptionStyle() override;
+    void ResizeClient(toolkit::Size size) override;
+    toolkit::ShadowAttributeTarget* Shadow() override { return &m_Shadow; }
+    void FocusChanged(toolkit::CControlUI* focus) override;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnCreate();
+    void OnSize(UINT kind);
+    void OnPaint();
+    LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+    void ReleaseOwner();
+    void ShowNativeEdit(toolkit::CEditUI* edit);
+    void CloseNativeEdit();
+    static LRESULT CALLBACK NativeEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+    toolkit::CSkinFrame& m_Frame;
+    CShadowWnd m_Shadow;
+
+    // The painted picture, and the DIB section it is copied into for
+    // BitBlt; both at the client size.
+    toolkit::Bitmap m_Picture;
+    BitmapHandle m_Dib;
+    DcHandle m_DibDc;
+    void* m_DibBits = nullptr;
+    HGDIOBJ m_DibPrevious = nullptr;
+
+    unsigned m_PaintCount = 0;
+    toolkit::Rect m_LastPainted;
+
+    std::set<uint32_t> m_Timers;
+    bool m_DrainPosted = false;
+    bool m_TrackingMouse = false;
+
+    HWND m_ModalOwner = nullptr;
+    int m_CloseResult = 0;
+
+    IconHandle m_LargeIcon;
+    IconHandle m_SmallIcon;
+
+    HWND m_NativeEdit = nullptr;
+    WNDPROC m_NativeEditProc = nullptr;
+    FontHandle m_NativeEditFont;
+    toolkit::CEditUI* m_EditControl = nullptr;
+};
+
+}  // namespace platform

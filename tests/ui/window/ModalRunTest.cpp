@@ -1,0 +1,71 @@
+// The modal run: the owner is disabled while a dialog runs and usable again
+// however the dialog ends, with the close request's result.
+#include "WindowTestFrame.h"
+
+#include "platform/WindowProbe.h"
+
+namespace windowtest {
+namespace probe = platform::probe;
+
+using ModalRunTest = WindowTest;
+
+constexpr uint32_t kWmSysCommand = 0x0112;
+constexpr uint32_t kCheckOwner = kWmApp + 1;
+constexpr uint32_t kDestroyNow = kWmApp + 2;
+
+TEST_F(ModalRunTest, TheOwnerIsDisabledDuringTheRunAndEnabledAfterEveryKindOfEnd) {
+    struct Case {
+        const char* name;
+        // Posted to the dialog before the run starts.
+        uint32_t message;
+        uintptr_t wParam;
+        int expectedResult;
+    };
+    const Case cases[] = {
+        {"closed with a result", kWmClose, 7, 7},
+        {"closed by the close command", kWmSysCommand, kScClose, 0},
+        {"destroyed without a close request", kDestroyNow, 0, -1},
+    };
+    auto main = Open(L"TestWnd.xml");
+    void* owner = main->window.Handle();
+    for (const Case& c : cases) {
+        auto dialog = Open(L"DialogWnd.xml", main.get(), false);
+        bool ownerEnabledDuringRun = true;
+        dialog->frame.handler = [&](uint32_t message, uintptr_t, intptr_t) {
+            if (message == kCheckOwner) {
+                ownerEnabledDuringRun = probe::IsEnabled(owner);
+                return true;
+            }
+            if (message == kDestroyNow) {
+                dialog->window.Destroy();
+                return true;
+            }
+            return false;
+        };
+        probe::Post(dialog->window.Handle(), kCheckOwner, 0, 0);
+        probe::Post(dialog->window.Handle(), c.message, c.wParam, 0);
+        EXPECT_EQ(dialog->window.ShowModal(), c.expectedResult) << c.name;
+        EXPECT_FALSE(ownerEnabledDuringRun) << c.name;
+        EXPECT_TRUE(probe::IsEnabled(owner)) << c.name;
+        EXPECT_FALSE(dialog->window.Exists()) << c.name;
+    }
+}
+
+TEST_F(ModalRunTest, AQuitMessageEndsTheRunAndIsPostedAgain) {
+    auto main = Open(L"TestWnd.xml");
+    auto dialog = Open(L"DialogWnd.xml", main.get(), false);
+    constexpr uint32_t kQuitNow = kWmApp + 3;
+    dialog->frame.handler = [](uint32_t message, uintptr_t, intptr_t) {
+        if (message != kQuitNow) return false;
+        platform::probe::Post(nullptr, 0x0012 /* WM_QUIT */, 5, 0);
+        return true;
+    };
+    probe::Post(dialog->window.Handle(), kQuitNow, 0, 0);
+    EXPECT_EQ(dialog->window.ShowModal(), -1);
+    EXPECT_TRUE(probe::IsEnabled(main->window.Handle()));
+    // The dialog is still there; the application loop sees the quit.
+    EXPECT_TRUE(dialog->window.Exists());
+    EXPECT_EQ(platform::RunMessageLoop(), 5);
+}
+
+}  // namespace windowtest

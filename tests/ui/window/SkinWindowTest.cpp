@@ -1,0 +1,160 @@
+// A skinned window on a real Win32 window: what creation makes of it, and
+// how it answers the hit test, its region, keys, the close command, timers
+// and the edit field.
+#include "WindowTestFrame.h"
+
+#include "platform/WindowProbe.h"
+#include "ui/toolkit/archive/SharedSkinArchive.h"
+#include "ui/toolkit/controls/CEditUI.h"
+
+namespace windowtest {
+namespace probe = platform::probe;
+
+using SkinWindowTest = WindowTest;
+
+TEST_F(SkinWindowTest, CreationLoadsTheSkinFromTheResourceAndDropsTheCaption) {
+    auto main = Open(L"TestWnd.xml");
+    void* handle = main->window.Handle();
+    ASSERT_TRUE(probe::Exists(handle));
+    EXPECT_TRUE(toolkit::SharedSkinArchive::IsSet());
+    EXPECT_EQ(probe::ClassName(handle), L"TestWnd");
+    const probe::ScreenRect client = probe::ClientRect(handle);
+    const probe::ScreenRect bounds = probe::WindowRect(handle);
+    EXPECT_EQ(client.Width(), 600);
+    EXPECT_EQ(client.Height(), 400);
+    // No non-client area: the window is its client area.
+    EXPECT_EQ(bounds.Width(), 600);
+    EXPECT_EQ(bounds.Height(), 400);
+    const uint32_t style = probe::Style(handle);
+    EXPECT_EQ(style & kWsCaption, 0u);
+    EXPECT_EQ(style & kWsMaximizeBox, 0u);
+    EXPECT_EQ(style & (kWsClipSiblings | kWsClipChildren), kWsClipSiblings | kWsClipChildren);
+    ASSERT_NE(main->frame.FindControl(L"title"), nullptr);
+    EXPECT_TRUE(main->frame.HasShadow());
+    EXPECT_GT(main->window.PaintCount(), 0u);
+
+    // A second window finds the archive set up and its own file in it.
+    auto dialog = Open(L"DialogWnd.xml", main.get());
+    EXPECT_NE(dialog->frame.FindControl(L"message"), nullptr);
+    EXPECT_EQ(probe::ClientRect(dialog->window.Handle()).Width(), 300);
+    EXPECT_EQ(probe::Owner(dialog->window.Handle()), handle);
+}
+
+TEST_F(SkinWindowTest, TheDragBandIsCaptionExceptOverButtonsAndTexts) {
+    auto main = Open(L"TestWnd.xml");
+    struct Case {
+        const char* where;
+        int x;
+        int y;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the title label", 20, 17, kHtCaption},
+        {"the empty band", 400, 5, kHtCaption},
+        {"the band's last row", 400, 34, kHtCaption},
+        {"the text control", 250, 17, kHtClient},
+        {"the minimise button", 547, 17, kHtClient},
+        {"the close button", 590, 17, kHtClient},
+        {"below the band", 400, 35, kHtClient},
+        {"the page", 300, 300, kHtClient},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(probe::HitTest(main->window.Handle(), c.x, c.y), c.expected) << c.where;
+    }
+}
+
+TEST_F(SkinWindowTest, TheRegionRoundsTheCorners) {
+    auto main = Open(L"TestWnd.xml");
+    void* handle = main->window.Handle();
+    ASSERT_TRUE(probe::HasRegion(handle));
+    struct Case {
+        int x;
+        int y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {599, 0, false}, {0, 399, false}, {599, 399, false},  // cut corners
+        {4, 0, true},  {0, 200, true},  {599, 200, true}, {300, 399, true},  // edges
+        {300, 200, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(probe::RegionContains(handle, c.x, c.y), c.inside) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(SkinWindowTest, EscapeDoesNothingAndTheCloseCommandIsACloseRequestWithZero) {
+    auto main = Open(L"TestWnd.xml");
+    void* handle = main->window.Handle();
+    probe::KeyDown(handle, kVkEscape);
+    probe::PumpFor(50);
+    EXPECT_TRUE(probe::Exists(handle));
+    EXPECT_TRUE(main->frame.closeRequests.empty());
+
+    // Alt+F4 and the system menu's Close arrive as this command.
+    probe::SysCommand(handle, kScClose);
+    probe::PumpFor(50);
+    EXPECT_EQ(main->frame.closeRequests, std::vector<uintptr_t>{0});
+    EXPECT_FALSE(probe::Exists(handle));
+}
+
+TEST_F(SkinWindowTest, AWindowThatTakesTheCloseRequestStaysOpen) {
+    auto main = Open(L"TestWnd.xml");
+    main->frame.handler = [](uint32_t message, uintptr_t, intptr_t) { return message == kWmClose; };
+    main->window.Close(3);
+    probe::PumpFor(50);
+    EXPECT_TRUE(probe::Exists(main->window.Handle()));
+    EXPECT_EQ(main->frame.closeRequests, std::vector<uintptr_t>{3});
+}
+
+TEST_F(SkinWindowTest, ATimerTickRepaintsTheAnimation) {
+    auto main = Open(L"TestWnd.xml");
+    toolkit::CControlUI* anim = main->frame.FindControl(L"anim");
+    ASSERT_NE(anim, nullptr);
+    const unsigned before = main->window.PaintCount();
+    probe::PumpFor(200);  // several 30 ms frames
+    EXPECT_GT(main->window.PaintCount(), before);
+    // Only what changed is painted again.
+    const toolkit::Rect painted = main->window.LastPainted();
+    EXPECT_EQ(painted, anim->GetPos());
+}
+
+TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl) {
+    auto main = Open(L"TestWnd.xml");
+    auto* edit = static_cast<toolkit::CEditUI*>(main->frame.FindControl(L"path"));
+    ASSERT_NE(edit, nullptr);
+    std::vector<std::wstring> changes;
+    main->frame.handler = nullptr;
+    struct Receiver : toolkit::INotifyReceiver {
+        std::vector<std::wstring>* changes;
+        void OnNotification(toolkit::Notification& record) override {
+            if (record.type == L"textchanged") changes->push_back(record.sender->GetText());
+        }
+    } receiver;
+    receiver.changes = &changes;
+    main->frame.AddNotifier(&receiver);
+
+    main->frame.SetFocus(edit);
+    void* field = probe::FocusedWindow();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(probe::ClassName(field), L"Edit");
+    // Typed into the native field: the control follows.
+    constexpr uint32_t kWmChar = 0x0102;
+    for (const wchar_t c : std::wstring(L"\\x")) probe::Post(field, kWmChar, c, 1);
+    probe::PumpFor(50);
+    EXPECT_EQ(edit->GetText(), L"C:\\Apps\\x");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), L"C:\\Apps\\x");
+
+    // Tab takes the focus to the next control and the field goes.
+    constexpr uint32_t kWmKeyDown = 0x0100;
+    constexpr uint32_t kVkTab = 0x09;
+    probe::Post(field, kWmKeyDown, kVkTab, 1);
+    probe::PumpFor(50);
+    EXPECT_FALSE(probe::Exists(field));
+    ASSERT_NE(main->frame.GetFocus(), nullptr);
+    EXPECT_EQ(main->frame.GetFocus()->GetName(), L"go");
+    EXPECT_EQ(edit->GetText(), L"C:\\Apps\\x");
+    main->frame.RemoveNotifier(&receiver);
+}
+
+}  // namespace windowtest

@@ -1,0 +1,20 @@
+// A program that opens one skinned window, for the tests of what a window
+// does when its skin cannot be loaded (the process ends there).
+//   window_child SKINFILE
+// Exit codes: 0 the window is there without a control tree (the program
+// has no skin resource); 2 the window has a tree (the skin loaded); 3 the
+// window could not be created. A skin file that is missing or malformed
+// ends the program inside the creation, with the code the window chooses.
+#include "platform/SkinWindow.h"
+#include "ui/toolkit/frame/CSkinFrame.h"
+
+#include <string>
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) return 64;
+    platform::RegisterShadowClass();
+    toolkit::CSkinFrame frame(toolkit::InstallerWindowParams(argv[1]));
+    platform::SkinWindow window(frame);
+    if (!window.Create(nullptr, L"Notavion", platform::kMainWindowStyle)) return 3;
+    return frame.Root() ? 2 : 0;
+}

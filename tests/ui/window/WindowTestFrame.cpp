@@ -1,0 +1,39 @@
+#include "WindowTestFrame.h"
+
+#include "platform/WindowProbe.h"
+#include "ui/toolkit/skin/ControlRegistry.h"
+
+namespace windowtest {
+
+std::unique_ptr<toolkit::CControlUI> TestFrame::CreateCustomControl(std::wstring_view name) {
+    return toolkit::CreateSequenceControl(name);
+}
+
+bool TestFrame::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == kWmClose) closeRequests.push_back(wParam);
+    return handler ? handler(message, wParam, lParam) : false;
+}
+
+void WindowTest::SetUpTestSuite() {
+    // Once per process, as the program does at start; a second call
+    // answers false.
+    static const bool registered = platform::RegisterShadowClass();
+    (void)registered;
+}
+
+void WindowTest::TearDown() { platform::probe::DrainMessages(); }
+
+std::unique_ptr<TestWindow> WindowTest::Open(const wchar_t* skinFile, TestWindow* owner, bool show) {
+    auto window = std::make_unique<TestWindow>(skinFile);
+    constexpr uint32_t kWsVisible = 0x10000000;
+    const uint32_t style = show ? platform::kMainWindowStyle : (platform::kMainWindowStyle & ~kWsVisible);
+    EXPECT_TRUE(window->window.Create(owner ? &owner->window : nullptr, L"Notavion", style));
+    if (show) {
+        window->window.CenterWindow();
+        window->window.ShowWindow();
+    }
+    platform::probe::PumpFor(100);
+    return window;
+}
+
+}  // namespace windowtest

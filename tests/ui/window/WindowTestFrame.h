@@ -1,0 +1,60 @@
+#pragma once
+// A skinned window of the test skin on a real Win32 window, and the
+// fixture that makes and cleans up such windows.
+#include "platform/SkinWindow.h"
+#include "ui/toolkit/frame/CSkinFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace windowtest {
+
+constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmDestroy = 0x0002;
+constexpr uint32_t kWmApp = 0x8000;
+constexpr uint32_t kVkEscape = 0x1B;
+constexpr uint32_t kScClose = 0xF060;
+constexpr uint32_t kScMaximize = 0xF030;
+constexpr uint32_t kScRestore = 0xF120;
+constexpr uint32_t kWsCaption = 0x00C00000;
+constexpr uint32_t kWsMaximizeBox = 0x00010000;
+constexpr uint32_t kWsClipSiblings = 0x04000000;
+constexpr uint32_t kWsClipChildren = 0x02000000;
+constexpr uint32_t kWsExLayered = 0x00080000;
+constexpr uint32_t kWsExTransparent = 0x00000020;
+constexpr int kHtClient = 1;
+constexpr int kHtCaption = 2;
+
+// The frame of the tests: makes the animation controls, and records the
+// window messages it sees; a handler may take them.
+class TestFrame : public toolkit::CSkinFrame {
+public:
+    explicit TestFrame(const wchar_t* skinFile) : CSkinFrame(toolkit::InstallerWindowParams(skinFile)) {}
+
+    std::unique_ptr<toolkit::CControlUI> CreateCustomControl(std::wstring_view name) override;
+    bool HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    std::vector<uintptr_t> closeRequests;
+    std::function<bool(uint32_t message, uintptr_t wParam, intptr_t lParam)> handler;
+};
+
+// A frame and its window, made and shown.
+struct TestWindow {
+    explicit TestWindow(const wchar_t* skinFile) : frame(skinFile), window(frame) {}
+    TestFrame frame;
+    platform::SkinWindow window;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void TearDown() override;
+    // Creates a window of skinFile (owned by owner when given) and lets it
+    // settle; fails the test when it cannot be created.
+    std::unique_ptr<TestWindow> Open(const wchar_t* skinFile, TestWindow* owner = nullptr, bool show = true);
+};
+
+}  // namespace windowtest
