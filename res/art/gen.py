@@ -385,13 +385,6 @@ skin("MessageBoxWnd", "icon_warning", 40, 40,
      'stroke-linecap="round"/>\n' % WHITE +
      '<circle cx="20" cy="28" r="2" fill="%s"/>\n' % WHITE)
 
-for w in (88, 120):
-    for st, c in PRIMARY_STATES:
-        skin("MessageBoxWnd", "okBtn%d_%d" % (w, st), w, 32, primary(w, 32, c))
-    for st, fill in ((1, WHITE), (2, TINT_HOT), (3, TINT_PUSHED)):
-        skin("MessageBoxWnd", "cancelBtn%d_%d" % (w, st), w, 32,
-             framed(w, 32, fill, BORDER))
-
 
 # ---------------------------------------------------------------------------
 # Application icon sources (the .ico is assembled from these renders).

@@ -2,19 +2,16 @@
 // What tests and tools ask of a system window (an HWND passed as void*)
 // and the input they give it, without the system's headers. Windows only.
 // Window thread of the window, except where said.
+#include "ui/toolkit/paint/Geometry.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::probe {
 
-struct ScreenRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+// Screen coordinates (client coordinates for ClientRect).
+using ScreenRect = toolkit::Rect;
 
 bool Exists(void* window);
 bool IsVisible(void* window);
@@ -37,6 +34,9 @@ std::wstring ChildTexts(void* window);
 // it (relative to the window's top-left corner).
 bool HasRegion(void* window);
 bool RegionContains(void* window, int x, int y);
+// RegionContains for every pixel of a width x height window, row by row
+// (1 inside); all 1 when the window has no region.
+std::vector<uint8_t> RegionMask(void* window, int width, int height);
 // The answer of WM_NCHITTEST at client point (x, y).
 int HitTest(void* window, int x, int y);
 
@@ -46,6 +46,11 @@ void SysCommand(void* window, uint32_t command);
 void MoveTo(void* window, int x, int y);
 // Posts a message; any thread.
 bool Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// What the screen shows in rect, read back from the display (a
+// screenshot): rect.Width() x rect.Height() pixels 0xFFRRGGBB, top row
+// first; empty when the screen cannot be read.
+std::vector<uint32_t> CaptureScreen(const ScreenRect& rect);
+
 // Invalidates the whole client area and paints it before returning.
 void RepaintNow(void* window);
 // Handles the thread's waiting messages (none waited for); returns how

@@ -3,6 +3,7 @@
 // fixture that makes and cleans up such windows.
 #include "platform/SkinWindow.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
+#include "ui/toolkit/window/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,21 @@
 
 namespace windowtest {
 
-constexpr uint32_t kWmClose = 0x0010;
-constexpr uint32_t kWmDestroy = 0x0002;
+using toolkit::kHtCaption;
+using toolkit::kHtClient;
+using toolkit::kScClose;
+using toolkit::kScMaximize;
+using toolkit::kScRestore;
+using toolkit::kVkEscape;
+using toolkit::kWmClose;
+
 constexpr uint32_t kWmApp = 0x8000;
-constexpr uint32_t kVkEscape = 0x1B;
-constexpr uint32_t kScClose = 0xF060;
-constexpr uint32_t kScMaximize = 0xF030;
-constexpr uint32_t kScRestore = 0xF120;
 constexpr uint32_t kWsCaption = 0x00C00000;
 constexpr uint32_t kWsMaximizeBox = 0x00010000;
 constexpr uint32_t kWsClipSiblings = 0x04000000;
 constexpr uint32_t kWsClipChildren = 0x02000000;
 constexpr uint32_t kWsExLayered = 0x00080000;
 constexpr uint32_t kWsExTransparent = 0x00000020;
-constexpr int kHtClient = 1;
-constexpr int kHtCaption = 2;
 
 // The frame of the tests: makes the animation controls, and records the
 // window messages it sees; a handler may take them.

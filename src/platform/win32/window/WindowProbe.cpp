@@ -72,6 +72,20 @@ bool RegionContains(void* window, int x, int y) {
     return ::PtInRegion(region.Get(), x, y) != FALSE;
 }
 
+std::vector<uint8_t> RegionMask(void* window, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height), 1);
+    RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
+    const int kind = region ? ::GetWindowRgn(Hwnd(window), region.Get()) : ERROR;
+    if (kind != SIMPLEREGION && kind != COMPLEXREGION) return mask;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            mask[static_cast<size_t>(y) * width + x] = ::PtInRegion(region.Get(), x, y) ? 1 : 0;
+        }
+    }
+    return mask;
+}
+
 int HitTest(void* window, int x, int y) {
     POINT point{x, y};
     ::ClientToScreen(Hwnd(window), &point);
@@ -89,6 +103,37 @@ void MoveTo(void* window, int x, int y) {
 
 bool Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return ::PostMessageW(Hwnd(window), message, wParam, lParam) != FALSE;
+}
+
+std::vector<uint32_t> CaptureScreen(const ScreenRect& rect) {
+    const int width = rect.Width();
+    const int height = rect.Height();
+    if (width <= 0 || height <= 0) return {};
+    HDC screen = ::GetDC(nullptr);
+    if (!screen) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    BitmapHandle dib(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    DcHandle dc(::CreateCompatibleDC(screen));
+    std::vector<uint32_t> pixels;
+    if (dib && dc && bits) {
+        ScopedSelection selection(dc.Get(), dib.Get());
+        if (selection.Selected() &&
+            ::BitBlt(dc.Get(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY | CAPTUREBLT)) {
+            ::GdiFlush();
+            const auto* begin = static_cast<const uint32_t*>(bits);
+            pixels.assign(begin, begin + static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+        }
+    }
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 void RepaintNow(void* window) {

@@ -1,0 +1,117 @@
+// The product's windows on real windows under Wine (Xvfb with a compositing
+// manager): each scene of ProductScenes.h is shown, read back from the
+// screen, and compared with the same window painted headlessly. The two
+// must agree in size, layout and colour wherever the window's region lies;
+// both pictures stay in the screenshot folder for a person to look at.
+#include "ProductScenes.h"
+#include "platform/SkinWindow.h"
+#include "platform/WindowProbe.h"
+#include "ui/toolkit/controls/SequenceControls.h"
+#include "ui/toolkit/frame/CSkinFrame.h"
+#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/skin/ControlRegistry.h"
+#include "utils/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace toolkit::product_test {
+namespace {
+namespace probe = platform::probe;
+
+// A pixel differs when a channel is further apart than this; the window's
+// picture and the screen's copy of it should be the same bytes, but the
+// display path may round.
+constexpr int kChannelTolerance = 8;
+// Share of the region's pixels allowed to differ.
+constexpr double kDifferingShare = 0.002;
+// Readings of the screen before it counts as settled anyway.
+constexpr int kMaxScreenReadings = 30;
+
+class ProductFrame : public CSkinFrame {
+public:
+    explicit ProductFrame(const wchar_t* file) : CSkinFrame(InstallerWindowParams(file)) {}
+    std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view name) override {
+        return CreateSequenceControl(name);
+    }
+};
+
+int ChannelDistance(uint32_t a, uint32_t b) {
+    int distance = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    }
+    return distance;
+}
+
+std::wstring Artifact(const std::string& name, const char* kind) {
+    return Utils::Utf8ToWide(std::string(NOTAVION_TEST_SCREENSHOT_DIR) + "/" + name + "." + kind + ".png");
+}
+
+void Photograph(const Scene& scene) {
+    SCOPED_TRACE(scene.name);
+    ProductFrame frame(scene.file);
+    platform::SkinWindow window(frame);
+    ASSERT_TRUE(window.Create(nullptr, L"Notavion", platform::kMainWindowStyle));
+    ASSERT_NE(frame.Root(), nullptr);
+    window.CenterWindow();
+    scene.setUp(frame, [](uint32_t) {});
+    probe::PumpFor(100);
+    // Still pictures: the animation stops where it is, so that the screen
+    // and the headless picture show the same frame.
+    frame.ForEachControl([&frame](CControlUI& control) { frame.KillControlTimer(&control, kSequenceTimerId); });
+    probe::RepaintNow(window.Handle());
+
+    // The compositor draws the screen after the window, in its own time:
+    // the screen is read until two readings agree.
+    const probe::ScreenRect rect = probe::WindowRect(window.Handle());
+    std::vector<uint32_t> screen;
+    for (int reading = 0; reading < kMaxScreenReadings; ++reading) {
+        probe::PumpFor(100);
+        std::vector<uint32_t> next = probe::CaptureScreen(rect);
+        const bool settled = !next.empty() && next == screen;
+        screen = std::move(next);
+        if (settled) break;
+    }
+    ASSERT_EQ(screen.size(), static_cast<size_t>(rect.Width()) * rect.Height()) << "the screen could not be read";
+    const Size size = frame.ClientSize();
+    ASSERT_EQ(rect.Width(), size.cx);
+    ASSERT_EQ(rect.Height(), size.cy);
+    Bitmap picture(size.cx, size.cy);
+    Canvas canvas(picture, frame.Scale());
+    frame.Paint(canvas, Rect{0, 0, size.cx, size.cy});
+
+    Bitmap shot(size.cx, size.cy);
+    shot.pixels = screen;
+    EXPECT_TRUE(WritePngFile(shot, Artifact(scene.name, "screen")));
+    EXPECT_TRUE(WritePngFile(picture, Artifact(scene.name, "headless")));
+
+    const std::vector<uint8_t> region = probe::RegionMask(window.Handle(), size.cx, size.cy);
+    size_t inRegion = 0;
+    size_t differing = 0;
+    int worst = 0;
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x) {
+            if (!region[static_cast<size_t>(y) * size.cx + x]) continue;
+            ++inRegion;
+            const int distance = ChannelDistance(shot.At(x, y), Unpremultiply(picture.At(x, y)));
+            worst = std::max(worst, distance);
+            if (distance > kChannelTolerance) ++differing;
+        }
+    }
+    ASSERT_GT(inRegion, 0u);
+    EXPECT_LE(static_cast<double>(differing) / static_cast<double>(inRegion), kDifferingShare)
+        << differing << " of " << inRegion << " pixels differ, by up to " << worst;
+}
+
+TEST(ProductScreenshots, EveryWindowOnScreenLooksAsItsHeadlessPicture) {
+    platform::RegisterShadowClass();
+    for (const Scene& scene : MainWindowScenes()) Photograph(scene);
+    for (const Scene& scene : DialogScenes()) Photograph(scene);
+}
+
+}  // namespace
+}  // namespace toolkit::product_test
