@@ -25,6 +25,11 @@ uint32_t ExStyle(void* window);
 void* Owner(void* window);
 std::wstring ClassName(void* window);
 void* FocusedWindow();
+// The icon the window shows in the task switcher (large) or its caption
+// (small), as WM_GETICON answers; null without one.
+void* WindowIcon(void* window, bool large);
+// The work area of the monitor nearest to the window.
+ScreenRect WorkArea(void* window);
 // A top-level window of any process with that class and title, or null.
 void* FindTopWindow(const std::wstring& className, const std::wstring& title);
 // The texts of the window's child windows, each followed by a new line

@@ -68,4 +68,22 @@ TEST_F(ModalRunTest, AQuitMessageEndsTheRunAndIsPostedAgain) {
     EXPECT_EQ(platform::RunMessageLoop(), 5);
 }
 
+TEST_F(ModalRunTest, PumpingBrieflyHandlesWaitingMessagesAndPassesAQuitOn) {
+    auto main = Open(L"TestWnd.xml");
+    constexpr uint32_t kNote = kWmApp + 4;
+    int notes = 0;
+    main->frame.handler = [&notes](uint32_t message, uintptr_t, intptr_t) { return message == kNote && ++notes > 0; };
+    probe::Post(main->window.Handle(), kNote, 0, 0);
+    platform::PumpMessagesBriefly(&main->window);
+    EXPECT_EQ(notes, 1);
+
+    // A quiet queue does not hold it (the test would time out), and a quit
+    // message ends it and stays for the application loop.
+    platform::PumpMessagesBriefly(&main->window);
+    probe::Post(nullptr, 0x0012 /* WM_QUIT */, 9, 0);
+    probe::Post(main->window.Handle(), kNote, 0, 0);
+    platform::PumpMessagesBriefly(&main->window);
+    EXPECT_EQ(platform::RunMessageLoop(), 9);
+}
+
 }  // namespace windowtest

@@ -157,4 +157,38 @@ TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl
     main->frame.RemoveNotifier(&receiver);
 }
 
+TEST_F(SkinWindowTest, CentringPutsAWindowOverItsOwnerOrTheWorkAreaAndKeepsItInside) {
+    auto main = Open(L"TestWnd.xml");
+    void* owner = main->window.Handle();
+    const probe::ScreenRect work = probe::WorkArea(owner);
+    const auto centre = [](const probe::ScreenRect& r) { return std::pair{r.left + r.Width() / 2, r.top + r.Height() / 2}; };
+    // Without an owner: the middle of the work area.
+    const auto [workX, workY] = centre(work);
+    const auto [mainX, mainY] = centre(probe::WindowRect(owner));
+    EXPECT_NEAR(mainX, workX, 1);
+    EXPECT_NEAR(mainY, workY, 1);
+
+    auto dialog = Open(L"DialogWnd.xml", main.get());
+    const auto [dialogX, dialogY] = centre(probe::WindowRect(dialog->window.Handle()));
+    EXPECT_NEAR(dialogX, mainX, 1);
+    EXPECT_NEAR(dialogY, mainY, 1);
+
+    // An owner partly off the screen: the dialog stays inside.
+    probe::MoveTo(owner, work.left - 250, work.top - 180);
+    dialog->window.CenterWindow();
+    const probe::ScreenRect placed = probe::WindowRect(dialog->window.Handle());
+    EXPECT_EQ(placed.left, work.left);
+    EXPECT_EQ(placed.top, work.top);
+    EXPECT_EQ(placed.Width(), 300);
+}
+
+TEST_F(SkinWindowTest, TheIconIsSetAtBothSizes) {
+    auto main = Open(L"TestWnd.xml");
+    EXPECT_EQ(probe::WindowIcon(main->window.Handle(), true), nullptr);
+    main->window.SetIcon(145);
+    EXPECT_NE(probe::WindowIcon(main->window.Handle(), true), nullptr);
+    EXPECT_NE(probe::WindowIcon(main->window.Handle(), false), nullptr);
+    EXPECT_NE(probe::WindowIcon(main->window.Handle(), true), probe::WindowIcon(main->window.Handle(), false));
+}
+
 }  // namespace windowtest

@@ -49,6 +49,17 @@ std::wstring ClassName(void* window) {
 
 void* FocusedWindow() { return ::GetFocus(); }
 
+void* WindowIcon(void* window, bool large) {
+    return reinterpret_cast<void*>(::SendMessageW(Hwnd(window), WM_GETICON, large ? ICON_BIG : ICON_SMALL, 0));
+}
+
+ScreenRect WorkArea(void* window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetMonitorInfoW(::MonitorFromWindow(Hwnd(window), MONITOR_DEFAULTTONEAREST), &info)) return {};
+    return ScreenRect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
 void* FindTopWindow(const std::wstring& className, const std::wstring& title) {
     return ::FindWindowW(className.c_str(), title.c_str());
 }
