@@ -123,7 +123,6 @@ TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl
     auto* edit = static_cast<toolkit::CEditUI*>(main->frame.FindControl(L"path"));
     ASSERT_NE(edit, nullptr);
     std::vector<std::wstring> changes;
-    main->frame.handler = nullptr;
     struct Receiver : toolkit::INotifyReceiver {
         std::vector<std::wstring>* changes;
         void OnNotification(toolkit::Notification& record) override {
