@@ -98,7 +98,10 @@ running_pid() {
 
 start_display() {
   local display_file=$WINEPREFIX/notavion-display
-  if [[ -n ${DISPLAY:-} ]]; then return 0; fi
+  # A display of the caller's own is used as it is. wine-env.sh may have
+  # taken ours from the file already: whether it still runs is checked
+  # below.
+  if [[ -n ${DISPLAY:-} && ( ! -s $display_file || $DISPLAY != "$(<"$display_file")" ) ]]; then return 0; fi
   mkdir -p "$WINEPREFIX"
   if running_pid xvfb Xvfb >/dev/null && [[ -s $display_file ]]; then
     DISPLAY=$(<"$display_file")
@@ -127,6 +130,9 @@ start_display() {
   echo ":$number" >"$display_file"
   DISPLAY=":$number"
   export DISPLAY
+  # Wine processes still running hold the display they started on: a new
+  # display means a new Wine server.
+  "$wineserver_program" -k >/dev/null 2>&1 || true
 }
 
 stop_display() {
