@@ -86,14 +86,6 @@ bool CShadowWnd::RegisterShadowClass(HINSTANCE instance) {
     return true;
 }
 
-bool CShadowWnd::ShadowsAvailable() { return Process().updateLayeredWindow != nullptr; }
-
-void CShadowWnd::ResetForTests() {
-    ShadowProcess& process = Process();
-    if (process.instance) ::UnregisterClassW(kShadowClassName, process.instance);
-    process = ShadowProcess{};
-}
-
 LRESULT CALLBACK CShadowWnd::ShadowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // A click that reaches the shadow must not take the activation from
     // its owner.

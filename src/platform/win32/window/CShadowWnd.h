@@ -32,9 +32,6 @@ public:
     // "SkinShadowWnd". False when it ran before or the function is missing
     // (shadows then stay off and windows work without them).
     static bool RegisterShadowClass(HINSTANCE instance);
-    static bool ShadowsAvailable();
-    // Tests: forget the registration, as at process start.
-    static void ResetForTests();
 
     // Creates the shadow window for owner and hooks the owner's window
     // procedure; nothing when shadows are off or it is attached already.
@@ -60,8 +57,6 @@ public:
     void Refresh(HWND owner);
 
     HWND GetHWND() const { return m_Shadow; }
-    const toolkit::ShadowSettings& Settings() const { return m_Settings; }
-    const toolkit::ShadowWindowState& State() const { return m_State; }
     // How often the shadow was rendered (to see that a move does not).
     unsigned RenderCount() const { return m_Renders; }
 
