@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#ifndef NOTAVION_DOWNLOAD_HOST
+#define NOTAVION_DOWNLOAD_HOST "dl.corvelsoft.com"
+#endif
+
 class InstallerConfig {
 public:
     static constexpr const wchar_t* kConfigFileName = L"CorvelInstallerConfig.ini";
@@ -15,7 +19,8 @@ public:
     // Every string value is read into this many characters, so at most 259
     // characters of a value are used.
     static constexpr uint32_t kValueBufferChars = 260;
-    static constexpr const wchar_t* kDefaultDownloadUrl = L"http://dl.corvelsoft.com/software/465";
+    // The build names the host (NOTAVION_DOWNLOAD_HOST).
+    static constexpr const wchar_t* kDefaultDownloadUrl = L"http://" NOTAVION_DOWNLOAD_HOST "/software/465";
     static constexpr const wchar_t* kRoutePlaceholder = L"${ROUTE}";
 
     // The defaults, then the file beside the running executable.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -23,6 +24,12 @@ std::wstring GetModulePath();
 // gives the share. A path without a separator gives an empty text.
 std::wstring RemoveFileSpec(const std::wstring& path);
 
+// The relative path from folder from to folder to, both taken as folders
+// (PathRelativePathToW with FILE_ATTRIBUTE_DIRECTORY): "." for the same
+// folder, components compared without regard to letter case. Nothing when
+// no relative path can be formed (an empty path, different drives or
+// roots). POSIX forms it the same way over "/"-separated components.
+std::optional<std::wstring> RelativeFolderPath(const std::wstring& from, const std::wstring& to);
 // True when a file or folder exists at path (PathFileExistsW).
 bool PathExists(const std::wstring& path);
 

@@ -33,4 +33,8 @@ bool WriteRegistryValue(const std::wstring& key, const std::wstring& name, uint3
 // value is missing, or the value is larger than kMaxRegistryValueBytes.
 bool ReadRegistryValue(const std::wstring& key, const std::wstring& name, uint32_t& type, std::vector<uint8_t>& bytes);
 
+// Removes the value (RegDeleteValueW); the key stays. True when the value
+// is gone afterwards, also when it was never there.
+bool DeleteRegistryValue(const std::wstring& key, const std::wstring& name);
+
 }  // namespace platform

@@ -80,6 +80,12 @@ bool Is64BitSystem();
 // ("zh_CN.UTF-8"). False when either is unknown.
 bool GetUserLocale(std::string& language, std::string& country);
 
+// The user's interface language identifier (GetUserDefaultUILanguage, e.g.
+// 0x407 for German). POSIX: from LC_ALL, LC_MESSAGES or LANG for the
+// languages the installer knows ("de_DE.UTF-8" gives 0x407), 0x409
+// otherwise.
+uint16_t GetUserInterfaceLanguage();
+
 // The primary screen's size in pixels (GetSystemMetrics SM_CXSCREEN and
 // SM_CYSCREEN); 0 and 0 where there is no screen (POSIX).
 void GetScreenSize(int& width, int& height);

@@ -5,6 +5,7 @@
 #include "ui/toolkit/paint/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,20 @@ void SysCommand(void* window, uint32_t command);
 void MoveTo(void* window, int x, int y);
 // Posts a message; any thread.
 bool Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Posts the mouse moving to client point (x, y), the left button going
+// down and coming up there; any thread.
+bool PostClick(void* window, int x, int y);
 // What the screen shows in rect, read back from the display (a
 // screenshot): rect.Width() x rect.Height() pixels 0xFFRRGGBB, top row
 // first; empty when the screen cannot be read.
 std::vector<uint32_t> CaptureScreen(const ScreenRect& rect);
+
+// The folder chooser of skinned windows calls hook with its dialog once
+// the dialog is up (an empty hook: none), so a test can answer it.
+void SetFolderChooserHook(std::function<void(void* dialog)> hook);
+// In such a dialog: selects path and presses OK, or presses Cancel.
+void ChooseFolder(void* dialog, const std::wstring& path);
+void CancelFolderChooser(void* dialog);
 
 // Invalidates the whole client area and paints it before returning.
 void RepaintNow(void* window);

@@ -29,4 +29,10 @@ std::wstring FileNameOf(const std::wstring& path) {
     return last == std::wstring::npos ? path : path.substr(last + 1);
 }
 
+std::wstring DriveOf(const std::wstring& path) {
+    const bool hasDrive = path.size() >= 2 && path[1] == L':' &&
+                          ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+    return hasDrive ? path.substr(0, 2) : path;
+}
+
 }  // namespace Utils

@@ -16,4 +16,8 @@ std::wstring ParentFolder(const std::wstring& path);
 // The file name part of a path (everything after the last separator).
 std::wstring FileNameOf(const std::wstring& path);
 
+// The drive of a path, its letter and colon ("C:"), as the free-space
+// query takes it; the path itself where it names no drive (POSIX paths).
+std::wstring DriveOf(const std::wstring& path);
+
 }  // namespace Utils

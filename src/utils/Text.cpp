@@ -68,4 +68,12 @@ bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
+std::wstring CutAtCharacter(std::wstring text, size_t maxUnits) {
+    if (text.size() <= maxUnits) return text;
+    size_t cut = maxUnits;
+    if (sizeof(wchar_t) == 2 && cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+    text.resize(cut);
+    return text;
+}
+
 }  // namespace Utils

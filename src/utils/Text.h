@@ -36,4 +36,9 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // are never equal.
 bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b);
 
+// text cut to at most maxUnits UTF-16 units, never between the two
+// halves of a character that takes two (on a platform whose wide
+// characters are UTF-16).
+std::wstring CutAtCharacter(std::wstring text, size_t maxUnits);
+
 }  // namespace Utils

@@ -1,12 +1,15 @@
 // Reading a file with a cap on what is held: a larger file is refused
-// without being read into memory.
+// without being read into memory; the parts of paths; the way from one
+// folder to another.
 #include "platform/FileSystem.h"
 
 #include "support/TestFiles.h"
+#include "utils/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -57,3 +60,38 @@ TEST(RemoveFileSpec, KeepsTheSeparatorOfARoot) {
 }
 
 }  // namespace
+
+TEST(RelativeFolderPath, TheSameFolderIsDotInAnyLetterCaseAndOtherwiseAWayOrNothing) {
+    const bool windowsPaths = platform::kPathSeparator == L'\\';
+    struct Case {
+        const wchar_t* from;
+        const wchar_t* to;
+        const wchar_t* relative;  // null: none
+    };
+    const std::vector<Case> cases =
+        windowsPaths ? std::vector<Case>{
+                           {L"C:\\Apps\\Notavion", L"c:\\apps\\NOTAVION", L"."},
+                           {L"C:\\Apps\\Notavion", L"C:\\Apps\\Notavion\\", L"."},
+                           {L"C:\\Apps\\Notavion", L"C:\\Apps", L".."},
+                           {L"C:\\Apps", L"C:\\Apps\\Notavion", L".\\Notavion"},
+                           {L"C:\\Apps", L"D:\\Apps", nullptr},
+                           {L"", L"C:\\Apps", nullptr},
+                       }
+                     : std::vector<Case>{
+                           {L"/opt/Notavion", L"/OPT/notavion", L"."},
+                           {L"/opt/Notavion", L"/opt/Notavion/", L"."},
+                           {L"/opt/Notavion", L"/opt", L".."},
+                           {L"/opt", L"/opt/Notavion", L"./Notavion"},
+                           {L"/opt/a/b", L"/srv/c", L"../../../srv/c"},
+                           {L"opt", L"/opt", nullptr},
+                           {L"", L"/opt", nullptr},
+                       };
+    for (const Case& c : cases) {
+        const auto relative = platform::RelativeFolderPath(c.from, c.to);
+        if (c.relative) {
+            EXPECT_EQ(relative, std::optional<std::wstring>(c.relative)) << Utils::WideToUtf8(c.from);
+        } else {
+            EXPECT_EQ(relative, std::nullopt) << Utils::WideToUtf8(c.from);
+        }
+    }
+}

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cwctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +37,43 @@ std::wstring RemoveFileSpec(const std::wstring& path) {
     const size_t last = cut.find_last_of(L'/');
     if (last == std::wstring::npos) return {};
     return last == 0 ? L"/" : cut.substr(0, last);
+}
+
+namespace {
+
+std::vector<std::wstring> FolderComponents(const std::wstring& path) {
+    std::vector<std::wstring> components;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(L'/', start);
+        if (end == std::wstring::npos) end = path.size();
+        if (end > start) components.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return components;
+}
+
+bool SameComponent(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::wstring> RelativeFolderPath(const std::wstring& from, const std::wstring& to) {
+    // Both must be rooted, like two paths on one drive.
+    if (from.empty() || to.empty() || from[0] != L'/' || to[0] != L'/') return std::nullopt;
+    const std::vector<std::wstring> a = FolderComponents(from);
+    const std::vector<std::wstring> b = FolderComponents(to);
+    size_t common = 0;
+    while (common < a.size() && common < b.size() && SameComponent(a[common], b[common])) ++common;
+    // Up out of what from has beyond the common part, then down into to's.
+    std::wstring relative = common == a.size() ? L"." : L"..";
+    for (size_t i = common + 1; i < a.size(); ++i) relative += L"/..";
+    for (size_t i = common; i < b.size(); ++i) relative += L"/" + b[i];
+    return relative;
 }
 
 bool PathExists(const std::wstring& path) {

@@ -14,6 +14,13 @@ std::wstring GetLocalAppDataFolder() {
 
 std::wstring GetCommonDocumentsFolder() { return GetLocalAppDataFolder(); }
 
+std::wstring GetProgramFilesX86Folder() { return {}; }
+
+std::wstring GetProgramFilesFolder() {
+    const std::wstring data = GetLocalAppDataFolder();
+    return data.empty() ? data : data + L"/Programs";
+}
+
 std::wstring GetShortPath(const std::wstring& path) { return path; }
 
 }  // namespace platform

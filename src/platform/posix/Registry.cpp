@@ -163,4 +163,14 @@ bool ReadRegistryValue(const std::wstring& key, const std::wstring& name, uint32
     return true;
 }
 
+bool DeleteRegistryValue(const std::wstring& key, const std::wstring& name) {
+    const std::vector<std::wstring> levels = KeyLevels(key);
+    if (levels.empty()) return false;
+    const std::wstring path = KeyFile(levels);
+    if (!PathExists(path)) return true;
+    KeyValues values = ReadKey(path);
+    if (values.erase(Lower(posix::ToUtf8(name))) == 0) return true;
+    return WriteKey(path, values);
+}
+
 }  // namespace platform

@@ -173,6 +173,27 @@ bool GetUserLocale(std::string& language, std::string& country) {
     return true;
 }
 
+uint16_t GetUserInterfaceLanguage() {
+    // The Windows identifiers of the locales the installer has texts for.
+    static const struct {
+        const char* locale;
+        uint16_t id;
+    } kLocales[] = {
+        {"en_US", 0x409}, {"zh_CN", 0x804}, {"zh_TW", 0x404}, {"id_ID", 0x421}, {"tr_TR", 0x41F},
+        {"de_DE", 0x407}, {"fr_FR", 0x40C}, {"es_ES", 0xC0A}, {"es_MX", 0x80A}, {"pt_BR", 0x416},
+        {"pt_PT", 0x816}, {"ja_JP", 0x411}, {"ko_KR", 0x412}, {"pl_PL", 0x415}, {"nl_NL", 0x413},
+        {"nl_BE", 0x813}, {"it_IT", 0x410},
+    };
+    std::string language;
+    std::string country;
+    if (GetUserLocale(language, country)) {
+        const std::string locale = language + "_" + country;
+        for (const auto& known : kLocales)
+            if (locale == known.locale) return known.id;
+    }
+    return 0x409;
+}
+
 void GetScreenSize(int& width, int& height) {
     width = 0;
     height = 0;

@@ -28,6 +28,16 @@ std::wstring RemoveFileSpec(const std::wstring& path) {
     return buffer;
 }
 
+std::optional<std::wstring> RelativeFolderPath(const std::wstring& from, const std::wstring& to) {
+    // PathRelativePathToW writes at most MAX_PATH characters and needs both
+    // paths within that length.
+    if (from.size() >= MAX_PATH || to.size() >= MAX_PATH) return std::nullopt;
+    wchar_t relative[MAX_PATH] = {};
+    if (!::PathRelativePathToW(relative, from.c_str(), FILE_ATTRIBUTE_DIRECTORY, to.c_str(), FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return std::wstring(relative);
+}
+
 bool PathExists(const std::wstring& path) { return ::PathFileExistsW(path.c_str()) != FALSE; }
 
 bool CreateOneDirectory(const std::wstring& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != FALSE; }

@@ -23,6 +23,10 @@ std::wstring GetLocalAppDataFolder() { return SpecialFolder(CSIDL_LOCAL_APPDATA)
 
 std::wstring GetCommonDocumentsFolder() { return SpecialFolder(CSIDL_COMMON_DOCUMENTS); }
 
+std::wstring GetProgramFilesX86Folder() { return SpecialFolder(CSIDL_PROGRAM_FILESX86); }
+
+std::wstring GetProgramFilesFolder() { return SpecialFolder(CSIDL_PROGRAM_FILES); }
+
 std::wstring GetShortPath(const std::wstring& path) {
     const DWORD needed = ::GetShortPathNameW(path.c_str(), nullptr, 0);
     if (needed == 0) return path;

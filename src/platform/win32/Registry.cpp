@@ -48,4 +48,14 @@ bool ReadRegistryValue(const std::wstring& key, const std::wstring& name, uint32
     return true;
 }
 
+bool DeleteRegistryValue(const std::wstring& key, const std::wstring& name) {
+    HKEY opened = nullptr;
+    const LONG opening = ::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &opened);
+    if (opening == ERROR_FILE_NOT_FOUND) return true;
+    if (opening != ERROR_SUCCESS) return false;
+    const KeyHandle owner(opened);
+    const LONG deleting = ::RegDeleteValueW(opened, name.c_str());
+    return deleting == ERROR_SUCCESS || deleting == ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace platform

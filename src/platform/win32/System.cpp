@@ -132,6 +132,8 @@ bool GetUserLocale(std::string& language, std::string& country) {
     return true;
 }
 
+uint16_t GetUserInterfaceLanguage() { return ::GetUserDefaultUILanguage(); }
+
 void GetScreenSize(int& width, int& height) {
     width = ::GetSystemMetrics(SM_CXSCREEN);
     height = ::GetSystemMetrics(SM_CYSCREEN);

@@ -3,15 +3,7 @@
 #include "platform/win32/window/SkinWindowHost.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 
-#include <mmsystem.h>
-
 namespace platform {
-namespace {
-
-// How long PumpMessagesBriefly runs the queue.
-constexpr DWORD kBriefPumpMs = 100;
-
-}  // namespace
 
 SkinWindow::SkinWindow(toolkit::CSkinFrame& frame) : m_Frame(frame), m_Host(std::make_unique<SkinWindowHost>(frame)) {}
 
@@ -77,31 +69,9 @@ int RunMessageLoop() {
 }
 
 void PumpMessagesBriefly(const SkinWindow* window) {
-    const DWORD start = ::timeGetTime();
     HWND handle = window ? static_cast<HWND>(window->Handle()) : nullptr;
-    bool handledOne = false;
-    while (!window || (handle && ::IsWindow(handle))) {
-        const DWORD elapsed = ::timeGetTime() - start;
-        if (handledOne && elapsed > kBriefPumpMs) return;
-        // Waits for the next message, but never past the pumping time once
-        // a message was handled, and not for ever before that either: a
-        // quiet queue must not hold the caller.
-        const DWORD wait = elapsed > kBriefPumpMs ? 0 : kBriefPumpMs - elapsed;
-        MSG message{};
-        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT) {
-                if (elapsed > kBriefPumpMs) return;
-            }
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-        handledOne = true;
-    }
+    if (window && !handle) return;
+    PumpMessagesFor(handle);
 }
 
 }  // namespace platform

@@ -4,6 +4,11 @@
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/paint/Canvas.h"
 
+#include "platform/System.h"
+
+#include <mmsystem.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,7 +44,65 @@ std::wstring WindowText(HWND window) {
     return std::wstring(buffer.data(), static_cast<size_t>(std::max(copied, 0)));
 }
 
+// How long PumpMessagesFor runs the queue.
+constexpr DWORD kBriefPumpMs = 100;
+// The most queued messages a window hands on when it goes.
+constexpr int kMaxDiscardedMessages = 100000;
+// The folder chooser's display-name buffer, in characters.
+constexpr size_t kFolderDisplayNameChars = 260;
+
+std::function<void(void*)>& FolderChooserHook() {
+    static std::function<void(void*)> hook;
+    return hook;
+}
+
+int CALLBACK FolderChooserCallback(HWND dialog, UINT message, LPARAM, LPARAM) {
+    if (message == BFFM_INITIALIZED) {
+        if (const auto& hook = FolderChooserHook()) hook(dialog);
+    }
+    return 0;
+}
+
+// A window that another skinned window owns.
+class OwnedSkinWindow final : public toolkit::IOwnedWindow {
+public:
+    explicit OwnedSkinWindow(toolkit::CSkinFrame& frame) : m_Host(frame) {}
+    SkinWindowHost& Host() { return m_Host; }
+
+private:
+    SkinWindowHost m_Host;  // destroys the window with it
+};
+
 }  // namespace
+
+void SetFolderChooserHook(std::function<void(void* dialog)> hook) { FolderChooserHook() = std::move(hook); }
+
+void PumpMessagesFor(HWND handle) {
+    const DWORD start = ::timeGetTime();
+    bool handledOne = false;
+    while (!handle || ::IsWindow(handle)) {
+        const DWORD elapsed = ::timeGetTime() - start;
+        if (handledOne && elapsed > kBriefPumpMs) return;
+        // Waits for the next message, but never past the pumping time once
+        // a message was handled, and not for ever before that either: a
+        // quiet queue must not hold the caller.
+        const DWORD wait = elapsed > kBriefPumpMs ? 0 : kBriefPumpMs - elapsed;
+        MSG message{};
+        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT) {
+                if (elapsed > kBriefPumpMs) return;
+            }
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+        handledOne = true;
+    }
+}
 
 SkinWindowHost::SkinWindowHost(toolkit::CSkinFrame& frame)
     : m_Frame(frame),
@@ -85,8 +148,15 @@ void SkinWindowHost::OnCreate() {
 void SkinWindowHost::RemoveCaptionStyle() {
     HWND window = GetHWND();
     if (!window) return;
+    // Caption and maximise box out, clipping of siblings and children in
+    // (the mask 0xFF3EFFFF, then 0x06000000).
     const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
-    ::SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_MAXIMIZEBOX));
+    ::SetWindowLongPtrW(window, GWL_STYLE,
+                        (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_MAXIMIZEBOX)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    // Not topmost: the extended-style bit follows the z-order, which
+    // SetWindowPos changes.
+    if (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)
+        ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void SkinWindowHost::ResizeClient(toolkit::Size size) {
@@ -293,6 +363,9 @@ LRESULT SkinWindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         m_CloseResult = static_cast<int>(wParam);
         ReleaseOwner();
         ::DestroyWindow(window);
+        return 0;
+    case WM_NCDESTROY:
+        DiscardQueuedMessages();
         return 0;
     case WM_DESTROY:
         ReleaseOwner();
@@ -514,6 +587,73 @@ void SkinWindowHost::SetIcon(int resourceId) {
     if (smallIcon) ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.Get()));
     if (largeIcon) m_LargeIcon = std::move(largeIcon);
     if (smallIcon) m_SmallIcon = std::move(smallIcon);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void SkinWindowHost::BringToFront() {
+    if (HWND window = GetHWND()) ::SetForegroundWindow(window);
+}
+
+void SkinWindowHost::PumpBriefly() {
+    if (HWND window = GetHWND()) PumpMessagesFor(window);
+}
+
+std::optional<std::wstring> SkinWindowHost::BrowseForFolder(const std::wstring& title) {
+    // The new dialog style needs COM on this thread.
+    ComApartment com;
+    wchar_t displayName[kFolderDisplayNameChars] = {};
+    BROWSEINFOW info{};
+    info.hwndOwner = GetHWND();
+    info.pszDisplayName = displayName;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = BIF_NEWDIALOGSTYLE;
+    info.lpfn = &FolderChooserCallback;
+    PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&info);
+    if (!chosen) return std::nullopt;
+    // SHGetPathFromIDListW writes at most MAX_PATH characters.
+    wchar_t path[MAX_PATH] = {};
+    const bool hasPath = ::SHGetPathFromIDListW(chosen, path) != FALSE;
+    ::CoTaskMemFree(chosen);
+    if (!hasPath) return std::nullopt;
+    return std::wstring(path);
+}
+
+std::unique_ptr<toolkit::IOwnedWindow> SkinWindowHost::CreateOwnedWindow(toolkit::CSkinFrame& frame,
+                                                                         const std::wstring& title, uint32_t style) {
+    auto owned = std::make_unique<OwnedSkinWindow>(frame);
+    if (!owned->Host().CreateWindowFor(GetHWND(), title, style, 0)) return nullptr;
+    return owned;
+}
+
+toolkit::CrossThreadPoster SkinWindowHost::MakeCrossThreadPoster() {
+    // The handle is read once; once the window is destroyed PostMessageW
+    // fails rather than reach another window (handles are not reused at
+    // once), and messages still queued then are discarded by
+    // WM_NCDESTROY.
+    HWND window = GetHWND();
+    return [window](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        return window && ::PostMessageW(window, message, wParam, lParam) != FALSE;
+    };
+}
+
+void SkinWindowHost::DiscardQueuedMessages() {
+    HWND window = GetHWND();
+    MSG message{};
+    // Posted messages only: painting and timers are not queued entries, and
+    // a bound keeps a poster that never stops from holding the window here.
+    for (int taken = 0; taken < kMaxDiscardedMessages &&
+                        ::PeekMessageW(&message, window, 0, 0, PM_REMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE);
+         ++taken) {
+        if (message.message == WM_QUIT) {
+            // Not the window's: the application loop must still see it.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        m_Frame.DiscardWindowMessage(message.message, message.wParam, message.lParam);
+    }
 }
 
 }  // namespace platform

@@ -12,6 +12,9 @@
 #include "ui/toolkit/paint/Bitmap.h"
 #include "ui/toolkit/window/WindowHost.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,6 +24,15 @@ class CEditUI;
 }  // namespace toolkit
 
 namespace platform {
+
+// Runs the thread's messages for about 100 ms while window (when not
+// null) exists, returning after at least one more message; a quit message
+// ends it and is posted again.
+void PumpMessagesFor(HWND window);
+
+// The test hook of the folder chooser (WindowProbe.h): called with the
+// dialog once it is up.
+void SetFolderChooserHook(std::function<void(void* dialog)> hook);
 
 // Drains the frame's queued notifications (a message of the application
 // range, which the installer's own messages never use).
@@ -33,8 +45,6 @@ public:
 
     bool CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle);
     int RunModal() override;
-    void CenterWindow();
-    void SetIcon(int resourceId);
     // Paints since creation and the last rectangle painted, for tests and
     // benchmarks.
     unsigned PaintCount() const { return m_PaintCount; }
@@ -57,6 +67,14 @@ public:
     void ResizeClient(toolkit::Size size) override;
     toolkit::ShadowAttributeTarget* Shadow() override { return &m_Shadow; }
     void FocusChanged(toolkit::CControlUI* focus) override;
+    void CenterWindow() override;
+    void SetIcon(int resourceId) override;
+    void BringToFront() override;
+    void PumpBriefly() override;
+    std::optional<std::wstring> BrowseForFolder(const std::wstring& title) override;
+    std::unique_ptr<toolkit::IOwnedWindow> CreateOwnedWindow(toolkit::CSkinFrame& frame, const std::wstring& title,
+                                                             uint32_t style) override;
+    toolkit::CrossThreadPoster MakeCrossThreadPoster() override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -67,6 +85,9 @@ private:
     void OnPaint();
     LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
     void ReleaseOwner();
+    // Hands the messages still queued for the window to the frame's
+    // DiscardWindowMessage.
+    void DiscardQueuedMessages();
     void ShowNativeEdit(toolkit::CEditUI* edit);
     void CloseNativeEdit();
     static LRESULT CALLBACK NativeEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,9 @@
 #include "platform/WindowProbe.h"
 
 #include "platform/win32/GdiHandles.h"
+#include "platform/win32/window/SkinWindowHost.h"
+
+#include <shlobj.h>
 
 #include <vector>
 
@@ -174,6 +177,26 @@ void PumpFor(uint32_t ms) {
         if (elapsed >= ms) return;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
     }
+}
+
+bool PostClick(void* window, int x, int y) {
+    HWND handle = static_cast<HWND>(window);
+    const LPARAM at = MAKELPARAM(x, y);
+    return ::PostMessageW(handle, WM_MOUSEMOVE, 0, at) && ::PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, at) &&
+           ::PostMessageW(handle, WM_LBUTTONUP, 0, at);
+}
+
+void SetFolderChooserHook(std::function<void(void* dialog)> hook) { platform::SetFolderChooserHook(std::move(hook)); }
+
+void ChooseFolder(void* dialog, const std::wstring& path) {
+    HWND window = static_cast<HWND>(dialog);
+    // lParam names the folder by its path when wParam is TRUE.
+    ::SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void CancelFolderChooser(void* dialog) {
+    ::PostMessageW(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 }  // namespace platform::probe

@@ -25,6 +25,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         m_Name.assign(value);
     } else if (name == L"text") {
         m_Text.assign(value);
+    } else if (name == L"userdata") {
+        m_UserData.assign(value);
     } else if (name == L"width") {
         if (const auto width = ParseLength(value)) m_FixedWidth = std::max(*width, 0);
     } else if (name == L"height") {

@@ -47,6 +47,9 @@ public:
 
     const std::wstring& GetName() const { return m_Name; }
     void SetName(std::wstring name) { m_Name = std::move(name); }
+    // The skin's "userdata" attribute: free text the window may read (the
+    // progress label's own format); empty without one.
+    const std::wstring& GetUserData() const { return m_UserData; }
 
     // Text (labels, buttons, check boxes, edit fields). Setting it redraws.
     virtual const std::wstring& GetText() const { return m_Text; }
@@ -108,6 +111,7 @@ protected:
     CControlUI* m_Parent = nullptr;
     std::wstring m_Name;
     std::wstring m_Text;
+    std::wstring m_UserData;
     Rect m_Pos;
     Rect m_Padding;
     int m_FixedWidth = 0;

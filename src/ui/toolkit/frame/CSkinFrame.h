@@ -69,6 +69,10 @@ public:
     // own set-up.
     virtual void OnWindowInit();
 
+    // Whether the skin's archive holds name or a file exists at it under the
+    // resource folder (false before the skin is loaded).
+    bool SkinFileExists(std::wstring_view name) const { return m_Files && m_Files->Exists(name); }
+
     // The shadow settings the skin gave, on a host without a shadow window.
     const ShadowSettings& ShadowSettingsApplied() const { return m_ShadowSettings; }
     bool HasShadow() const { return m_HasShadow; }

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "ui/toolkit/controls/CControlUI.h"
+#include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/window/Messages.h"
 
@@ -9,6 +10,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
+
+#include <chrono>
 
 namespace toolkit {
 namespace {
@@ -18,15 +21,67 @@ HeadlessHost::ModalResponder& Responder() {
     return responder;
 }
 
+HeadlessHost::FolderResponder& FolderAnswer() {
+    static HeadlessHost::FolderResponder responder;
+    return responder;
+}
+
+// A window owned by another headless one.
+class OwnedHeadlessWindow final : public IOwnedWindow {
+public:
+    OwnedHeadlessWindow(SkinWindowBase& window, HeadlessHost& owner) : m_Host(window, &owner) {}
+
+private:
+    HeadlessHost m_Host;
+};
+
 }  // namespace
 
-HeadlessHost::HeadlessHost(SkinWindowBase& window) : m_Window(window) { m_Window.AttachHost(this); }
+HeadlessHost::HeadlessHost(SkinWindowBase& window, HeadlessHost* owner) : m_Window(window), m_Owner(owner) {
+    m_Window.AttachHost(this);
+}
 
 HeadlessHost::~HeadlessHost() {
+    std::deque<Message> left;
+    {
+        std::lock_guard<std::mutex> hold(m_Mailbox->lock);
+        m_Mailbox->open = false;
+        left.swap(m_Mailbox->queue);
+    }
+    for (const Message& message : left) m_Window.DiscardWindowMessage(message.message, message.wParam, message.lParam);
     if (m_Window.Host() == this) m_Window.AttachHost(nullptr);
 }
 
 void HeadlessHost::SetModalResponder(ModalResponder responder) { Responder() = std::move(responder); }
+
+void HeadlessHost::SetFolderResponder(FolderResponder responder) { FolderAnswer() = std::move(responder); }
+
+std::optional<std::wstring> HeadlessHost::BrowseForFolder(const std::wstring& title) {
+    if (const FolderResponder& responder = FolderAnswer()) return responder(title);
+    return std::nullopt;
+}
+
+std::unique_ptr<IOwnedWindow> HeadlessHost::CreateOwnedWindow(CSkinFrame& frame, const std::wstring&, uint32_t) {
+    auto owned = std::make_unique<OwnedHeadlessWindow>(frame, *this);
+    // As on a real host, a skin that does not load leaves an empty window.
+    frame.LoadFromResource();
+    return owned;
+}
+
+CrossThreadPoster HeadlessHost::MakeCrossThreadPoster() {
+    std::weak_ptr<Mailbox> weak = m_Mailbox;
+    return [weak](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        const std::shared_ptr<Mailbox> mailbox = weak.lock();
+        if (!mailbox) return false;
+        {
+            std::lock_guard<std::mutex> hold(mailbox->lock);
+            if (!mailbox->open) return false;
+            mailbox->queue.push_back(Message{message, wParam, lParam});
+        }
+        mailbox->arrived.notify_all();
+        return true;
+    };
+}
 
 const Bitmap& HeadlessHost::Render() {
     const Size size = m_Window.ClientSize();
@@ -64,7 +119,16 @@ bool HeadlessHost::StartTimer(uint32_t id, uint32_t intervalMs) {
 void HeadlessHost::StopTimer(uint32_t id) { m_Timers.erase(id); }
 
 void HeadlessHost::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    m_Posted.push_back(Message{message, wParam, lParam});
+    std::lock_guard<std::mutex> hold(m_Mailbox->lock);
+    m_Mailbox->queue.push_back(Message{message, wParam, lParam});
+}
+
+bool HeadlessHost::TakePosted(Message& message) {
+    std::lock_guard<std::mutex> hold(m_Mailbox->lock);
+    if (m_Mailbox->queue.empty()) return false;
+    message = m_Mailbox->queue.front();
+    m_Mailbox->queue.pop_front();
+    return true;
 }
 
 void HeadlessHost::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -91,18 +155,33 @@ void HeadlessHost::Pump() {
             m_Window.DrainAsyncNotifications();
             continue;
         }
-        if (m_Posted.empty()) return;
-        const Message message = m_Posted.front();
-        m_Posted.pop_front();
+        Message message{};
+        if (!TakePosted(message)) return;
         Handle(message);
+    }
+}
+
+bool HeadlessHost::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        Pump();
+        if (done()) return true;
+        std::unique_lock<std::mutex> hold(m_Mailbox->lock);
+        if (!m_Mailbox->arrived.wait_until(hold, deadline, [this] { return !m_Mailbox->queue.empty(); }))
+            return done();
     }
 }
 
 int HeadlessHost::RunModal() {
     m_Closed = false;
+    // The owner takes no input while this window runs, and takes it again
+    // however the run ends.
+    const bool ownerWasEnabled = m_Owner && m_Owner->m_Enabled;
+    if (ownerWasEnabled) m_Owner->m_Enabled = false;
     Pump();
     if (const ModalResponder& responder = Responder()) responder(*this);
     Pump();
+    if (ownerWasEnabled) m_Owner->m_Enabled = true;
     return m_Closed ? m_CloseResult : -1;
 }
 
@@ -165,6 +244,8 @@ void HeadlessHost::ClickAt(Point point) {
 }
 
 bool HeadlessHost::Click(std::wstring_view name) {
+    // A window under a modal one takes no clicks.
+    if (!m_Enabled) return false;
     Render();
     Point point;
     if (!CentreOf(name, point)) return false;

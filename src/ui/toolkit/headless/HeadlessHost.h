@@ -2,16 +2,22 @@
 // A window host without a screen, for tests and tools: it paints the window
 // into a bitmap, moves, clicks and types by control name or position, runs
 // control timers on a virtual clock, drains queued notifications and posted
-// messages when pumped, answers modal runs through a responder, and writes
-// PNG snapshots. Single-threaded.
+// messages when pumped, answers modal runs and the folder chooser through
+// responders, and writes PNG snapshots. Window thread only, except the
+// cross-thread poster, whose messages a pump (PumpUntil waits for them)
+// delivers.
 #include "ui/toolkit/paint/Bitmap.h"
 #include "ui/toolkit/window/SkinWindowBase.h"
 #include "ui/toolkit/window/WindowHost.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +37,18 @@ public:
     // Handles a posted or sent message before the host's own handling;
     // returns true when it took it.
     using MessageHandler = std::function<bool(const Message&)>;
+    // Answers the folder chooser: a path, or nothing for a cancel.
+    using FolderResponder = std::function<std::optional<std::wstring>(const std::wstring& title)>;
 
     // Hosts window (at its skin's size once the skin is loaded); window
     // must outlive the host. Made before the skin is loaded, as a native
     // window exists before its skin, so that controls can start timers
     // when they are initialised.
-    explicit HeadlessHost(SkinWindowBase& window);
+    // owner: the host of the window that owns this one (disabled while
+    // this one runs modally), or null.
+    explicit HeadlessHost(SkinWindowBase& window, HeadlessHost* owner = nullptr);
+    // Messages still queued are handed to the window's
+    // DiscardWindowMessage; posters fail from now on.
     ~HeadlessHost() override;
 
     SkinWindowBase& Window() const { return m_Window; }
@@ -71,6 +83,19 @@ public:
     // Delivers queued notifications and posted messages until none is left
     // (bounded: a handler that keeps posting stops after kMaxPumpRounds).
     void Pump();
+    // Pumps until done() holds or timeoutMs of real time have passed,
+    // waiting for messages that other threads post; whether done() held.
+    bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs);
+
+    // Whether input reaches the window: false while a window it owns runs
+    // modally.
+    bool IsEnabled() const { return m_Enabled; }
+    HeadlessHost* Owner() const { return m_Owner; }
+    // What the window asked of its host: centring, its icon, coming to the
+    // front.
+    unsigned CenterCount() const { return m_CenterCount; }
+    int IconId() const { return m_IconId; }
+    unsigned BringToFrontCount() const { return m_FrontCount; }
 
     bool Closed() const { return m_Closed; }
     int CloseResult() const { return m_CloseResult; }
@@ -81,6 +106,8 @@ public:
     void SetMaximized(bool maximized) { m_Maximized = maximized; }
     // The responder every headless modal run uses (empty: none).
     static void SetModalResponder(ModalResponder responder);
+    // The responder of every headless folder chooser (empty: cancelled).
+    static void SetFolderResponder(FolderResponder responder);
 
     // IWindowHost
     void InvalidateRect(const Rect& rect) override;
@@ -102,6 +129,17 @@ public:
     ShadowAttributeTarget* Shadow() override { return nullptr; }
     // Typing goes to the edit control itself.
     void FocusChanged(CControlUI*) override {}
+    void CenterWindow() override { ++m_CenterCount; }
+    void SetIcon(int resourceId) override { m_IconId = resourceId; }
+    void BringToFront() override { ++m_FrontCount; }
+    // Delivers what is queued.
+    void PumpBriefly() override { Pump(); }
+    std::optional<std::wstring> BrowseForFolder(const std::wstring& title) override;
+    // A headless window owned by this one; its modal run goes to the
+    // modal responder.
+    std::unique_ptr<IOwnedWindow> CreateOwnedWindow(CSkinFrame& frame, const std::wstring& title,
+                                                    uint32_t style) override;
+    CrossThreadPoster MakeCrossThreadPoster() override;
 
     static constexpr int kMaxPumpRounds = 1000;
 
@@ -110,6 +148,14 @@ private:
         uint32_t interval;
         uint64_t due;
     };
+    // The posted messages, shared with the cross-thread posters.
+    struct Mailbox {
+        std::mutex lock;
+        std::condition_variable arrived;
+        std::deque<Message> queue;
+        bool open = true;
+    };
+    bool TakePosted(Message& message);
     void Handle(const Message& message);
     // The centre of a visible control, or nothing.
     bool CentreOf(std::wstring_view name, Point& point) const;
@@ -121,7 +167,7 @@ private:
     uint64_t m_Clock = 0;
     uint32_t m_Now = 0;
     std::map<uint32_t, Timer> m_Timers;
-    std::deque<Message> m_Posted;
+    std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
     bool m_AsyncWaiting = false;
     Point m_Cursor;
     bool m_Maximized = false;
@@ -129,6 +175,11 @@ private:
     int m_CloseResult = 0;
     std::vector<uint32_t> m_SystemCommands;
     MessageHandler m_Handler;
+    HeadlessHost* m_Owner = nullptr;
+    bool m_Enabled = true;
+    unsigned m_CenterCount = 0;
+    int m_IconId = 0;
+    unsigned m_FrontCount = 0;
 };
 
 // Writes a premultiplied bitmap as an RGBA PNG file; false on failure.

@@ -1,6 +1,7 @@
 #include "ui/toolkit/skin/ControlRegistry.h"
 
 #include "ui/toolkit/controls/CButtonUI.h"
+#include "ui/toolkit/controls/CComboUI.h"
 #include "ui/toolkit/controls/CEditUI.h"
 #include "ui/toolkit/controls/COptionUI.h"
 #include "ui/toolkit/controls/CProgressUI.h"
@@ -33,6 +34,9 @@ const std::map<std::wstring, ControlFactory, std::less<>>& Registry() {
         {L"CheckBox", Make<CCheckBoxUI>()},
         {L"Edit", Make<CEditUI>()},
         {L"Progress", Make<CProgressUI>()},
+        {L"Combo", Make<CComboUI>()},
+        // A combo's item: a label.
+        {L"ListLabelElement", Make<CLabelUI>()},
     };
     return registry;
 }

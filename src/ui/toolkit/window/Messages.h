@@ -38,7 +38,9 @@ constexpr uint32_t kVkSpace = 0x20;
 constexpr uint32_t kVkEnd = 0x23;
 constexpr uint32_t kVkHome = 0x24;
 constexpr uint32_t kVkLeft = 0x25;
+constexpr uint32_t kVkUp = 0x26;
 constexpr uint32_t kVkRight = 0x27;
+constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkDelete = 0x2E;
 
 }  // namespace toolkit

@@ -129,6 +129,9 @@ public:
     // the window may refuse or answer itself. True when it took the message;
     // the host then does nothing more with it.
     virtual bool HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // A posted message that will never be handled: it was still queued
+    // when the window went. The window frees what the message carries.
+    virtual void DiscardWindowMessage(uint32_t, uintptr_t, intptr_t) {}
 
     // Posts a close request with result.
     void PostClose(int result);

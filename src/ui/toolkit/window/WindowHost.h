@@ -1,15 +1,33 @@
 #pragma once
 // What the window logic needs from the window it runs in. The Win32 host
 // implements it on an HWND; the headless host on a bitmap and a virtual
-// clock. All calls come on the window thread.
+// clock. All calls come on the window thread; only the poster that
+// MakeCrossThreadPoster gives may be used on others.
 #include "ui/toolkit/paint/Geometry.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace toolkit {
 
 class CControlUI;
+class CSkinFrame;
 class ShadowAttributeTarget;
+
+// A window made by IWindowHost::CreateOwnedWindow; letting it go destroys
+// the window if it is still there.
+class IOwnedWindow {
+public:
+    virtual ~IOwnedWindow() = default;
+};
+
+// Posts a window message from any thread, for as long as anyone holds it:
+// false, and nothing posted, once the window is gone (whatever the
+// message carries is then the caller's to free).
+using CrossThreadPoster = std::function<bool(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
 
 class IWindowHost {
 public:
@@ -36,7 +54,9 @@ public:
     virtual Point CursorPosition() const = 0;
     virtual bool IsMaximized() const = 0;
     // Takes the caption and maximise-box bits out of the window's style,
-    // once the skin is in (nothing where the window has no system frame).
+    // puts clipping of siblings and children in and makes the window not
+    // topmost, once the skin is in (nothing where the window has no
+    // system frame).
     virtual void RemoveCaptionStyle() = 0;
     // Gives the window a client area of size (device pixels): the skin's
     // size, once it is loaded.
@@ -47,6 +67,27 @@ public:
     // The keyboard focus moved to focus (null: no control has it). A host
     // with native text fields shows one over a focused edit control.
     virtual void FocusChanged(CControlUI* focus) = 0;
+
+    // What the installer's windows ask of the window they live in.
+    // Centres the window over its owner, or over the work area without one.
+    virtual void CenterWindow() = 0;
+    // The icon resource at the system's large and small sizes.
+    virtual void SetIcon(int resourceId) = 0;
+    // Brings the window to the front (SetForegroundWindow).
+    virtual void BringToFront() = 0;
+    // About 100 ms of the thread's message handling, returning after at
+    // least one more message, while the window exists.
+    virtual void PumpBriefly() = 0;
+    // The folder chooser, owned by this window: the chosen folder's path,
+    // or nothing when the user cancels or the choice has no path.
+    virtual std::optional<std::wstring> BrowseForFolder(const std::wstring& title) = 0;
+    // A new window owned by this one, carrying frame: creating it loads
+    // frame's skin (CSkinFrame::LoadFromResource) and runs its
+    // OnWindowInit. Null when it cannot be created.
+    virtual std::unique_ptr<IOwnedWindow> CreateOwnedWindow(CSkinFrame& frame, const std::wstring& title,
+                                                            uint32_t style) = 0;
+    // The window's poster for worker threads.
+    virtual CrossThreadPoster MakeCrossThreadPoster() = 0;
 };
 
 }  // namespace toolkit

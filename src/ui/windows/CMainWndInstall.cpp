@@ -1,0 +1,265 @@
+// The main window's install flow: the checks before an installation, the
+// network check, the orchestrator's start, every status report, the
+// progress shown, and what follows a successful installation.
+#include "ui/windows/CMainWnd.h"
+
+#include "ui/toolkit/controls/CProgressUI.h"
+#include "ui/toolkit/window/ControlOperations.h"
+#include "ui/windows/CMessageBoxWnd.h"
+#include "ui/windows/Language.h"
+#include "ui/windows/ProgressText.h"
+#include "ui/windows/StatusValues.h"
+
+#include "config/InstallerConfig.h"
+#include "install/CDownloadInstaller.h"
+#include "platform/FileSystem.h"
+#include "platform/System.h"
+#include "utils/Path.h"
+#include "utils/Stopwatch.h"
+#include "utils/SystemInfo.h"
+#include "utils/Thread.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+constexpr double kBytesPerGiB = 1073741824.0;
+constexpr wchar_t kNetworkCheckThreadName[] = L"ABDEF";
+constexpr wchar_t kInstalledProgressImage[] = L"res\\mainWnd\\installPrg3.png";
+// A start URL is opened only when longer than this.
+constexpr size_t kMinStartUrlChars = 5;
+
+}  // namespace
+
+bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunch) {
+    const InstallerConfig& config = InstallerConfig::Instance();
+    // Steps 1 and 2: nothing of the product may run.
+    if (IsProcessRunning(kUninstallerCopyExe) != 0 && !config.m_InsNew) {
+        ShowProductRunning(m_ExistingInstallation);
+        return false;
+    }
+    if (IsProcessRunning(kProductExe) != 0 && !config.m_InsNew) {
+        ShowProductRunning(true);
+        return false;
+    }
+    toolkit::EnableControl(m_CustomeInstallBtn, false);
+
+    // Steps 4 and 5: the folder, and room for the product on its drive.
+    if (!Utils::CreateDirectories(folder)) {
+        ShowMessageBox(L"MessageBox2Wnd.xml", *this, std::wstring(L"无效路径"), std::wstring(kTipCaption));
+        RaiseInstall(false, false);
+        return false;
+    }
+    Utils::HardDiskManager disk;
+    disk.CheckFreeSpace(Utils::DriveOf(folder));
+    if (static_cast<double>(disk.m_FreeBytesAvailable) / kBytesPerGiB < 1.0) {
+        ShowMessageBox(L"MessageBox2Wnd.xml", *this, GetInterfaceText(104).value_or(L""), std::wstring(kTipCaption));
+        RaiseInstall(false, false);
+        return false;
+    }
+
+    // Steps 6 and 7.
+    m_ChosenInstallFolder = folder;
+    const std::wstring uninstaller = MayOverrideWithoutUninstall(folder) ? std::wstring() : m_UninstallerPath;
+    if (m_Installer)
+        m_Installer->Configure(config.m_DownloadUrl, m_InstalledPath, uninstaller, folder, desktopShortcut, quickLaunch,
+                               m_ConsoleUserIsAdmin, m_ProcessIsAdmin, GetSelectedLanguageCode());
+
+    // Step 8: the network check first, or the start after this message.
+    if (config.m_IsCheckNet) {
+        // The previous check has long ended: it only asks the network list
+        // service, and its answer came before the user could ask again.
+        m_NetCheck.reset();
+        toolkit::CrossThreadPoster poster = m_Poster;
+        Utils::RestartThread(m_NetCheck, nullptr, kNetworkCheckThreadName, [poster](void*) -> uint32_t {
+            uint32_t value = 0;
+            {
+                platform::ComApartment com;
+                value = Utils::CheckNetwork();
+            }
+            if (poster) poster(kNetworkCheckedMessage, value, 0);
+            return 0;
+        });
+    } else {
+        RaiseInstall(true, true);
+    }
+    return true;
+}
+
+void CMainWnd::ShowProductRunning(bool close) {
+    ShowMessageBox(L"MessageBox1Wnd.xml", *this, std::wstring(kRunningText), std::wstring(kTipCaption));
+    if (close) PostClose(1);
+}
+
+void CMainWnd::RaiseInstall(bool proceed, bool async) {
+    SendNotify(Root(), L"install", proceed ? 1 : 0, 0, async);
+}
+
+void CMainWnd::OnInstallNotification(bool proceed) {
+    // A second go while one installation runs (two quick clicks with the
+    // network check on: each check says go) would start the same job
+    // twice.
+    if (proceed && CurrentPage() == kInstallingPage) proceed = false;
+    if (proceed) {
+        const int page = CurrentPage();
+        m_StartPage = page == kCustomPage ? kCustomPage : kWelcomePage;
+        SelectPage(kInstallingPage);
+        corvel::reporting::ReportView(Params());
+        if (m_Installer) m_Installer->Start();
+    }
+    toolkit::EnableControl(m_CustomeInstallBtn, true);
+}
+
+void CMainWnd::StartStopwatch() {
+    m_DownloadStartTick = Host() ? Host()->TickCount() : 0;
+    m_DownloadStopwatchRunning = true;
+}
+
+double CMainWnd::StopwatchSeconds() const {
+    if (!m_DownloadStopwatchRunning || !Host()) return 0;
+    return Utils::Stopwatch::SecondsBetween(m_DownloadStartTick, Host()->TickCount());
+}
+
+void CMainWnd::ShowPercent(int percent) {
+    const std::wstring userFormat = m_ProgressLb ? m_ProgressLb->GetUserData() : std::wstring();
+    const bool patient = StopwatchSeconds() > Progress::kPatienceAfterSeconds;
+    toolkit::WriteControlText(m_ProgressLb, Progress::LabelText(userFormat, patient, percent));
+    toolkit::SetProgressValue(m_InstallPrg, percent);
+}
+
+void CMainWnd::OnInstallStatus(StatusRecord* received) {
+    const std::unique_ptr<StatusRecord> record(received);
+    if (!record) return;
+    const double scale = InstallerConfig::Instance().m_DownloadScale;
+    switch (record->code) {
+        case 1001:
+            if (!m_DownloaderStartReported) {
+                m_DownloaderStartReported = true;
+                m_AbValue = InstallerConfig::Instance().GetAbValue();
+                Report(L"下载器启动");
+            }
+            StartStopwatch();
+            Report(L"开始下载大包");
+            break;
+        case 1002:
+            ShowPercent(Progress::DownloadPercent(record->value, scale));
+            break;
+        case 1003:
+            Report(L"大包下载完毕", L"", static_cast<float>(StopwatchSeconds()));
+            break;
+        case 1004:
+            OnDownloadFailed(*record);
+            break;
+        case 1006:
+            ReportFailureReason(record->value, record->text, true);
+            break;
+        case 2001:
+            WriteSettingsFiles();
+            break;
+        case 2002:
+            m_ShownInstallFraction = Progress::AdvanceInstallFraction(m_ShownInstallFraction, record->value);
+            ShowPercent(Progress::InstallPercent(m_ShownInstallFraction, scale));
+            break;
+        case 2003: {
+            Report(L"安装成功");
+            toolkit::SetProgressValue(m_InstallPrg, 100);
+            if (SkinFileExists(kInstalledProgressImage)) {
+                toolkit::SetProgressFillImage(m_InstallPrg, kInstalledProgressImage);
+                toolkit::RedrawControl(m_InstallPrg);
+            }
+            toolkit::WriteControlText(m_SoftNameLbl, kProductName);
+            toolkit::ShowControl(m_SoftNameLbl, true);
+            SelectPage(kFinishedPage);
+            FinishInstall();
+            break;
+        }
+        case 2004:
+            OnInstallFailed(*record);
+            break;
+        case 3000:
+            m_ChosenInstallFolder = record->text;
+            break;
+        case 3001:
+            m_ProductExecutable = record->text;
+            break;
+        case 3003:
+            m_UninstallerToRecord = record->text;
+            break;
+        case 3004:
+            m_StartUrl = record->text;
+            break;
+        case 3005:
+            m_StartupStyle = StatusValueToInt(record->value);
+            break;
+        case 3007:
+            m_TopShowDelay = StatusValueTo32Bits(record->value);
+            break;
+        case 3008:
+            m_FinishCloseDelay = StatusValueTo32Bits(record->value);
+            break;
+        case 3009:
+            ShowMessageBox(L"MessageBox1Wnd.xml", *this, record->text, std::wstring(L"消息"));
+            break;
+        case 5004:
+        case 5005:
+            ShowMessageBox(L"MessageBox1Wnd.xml", *this, std::wstring(kRunningText), std::wstring(kTipCaption));
+            SelectPage(m_StartPage);
+            if (m_ExistingInstallation) PostClose(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainWnd::OnDownloadFailed(const StatusRecord& record) {
+    ReportDownloadFailure(record.value, record.text);
+    const int startPage = m_StartPage;
+    switch (ShowMessageBox(L"NetworkTipWnd.xml", *this)) {
+        case kMessageBoxOk:
+            if (startPage == kCustomPage) {
+                StartInstall(GetChosenInstallFolder(), toolkit::IsChecked(m_CreateDSCb),
+                             toolkit::IsChecked(m_CreateQSCb));
+            } else {
+                StartInstall(GetDefaultInstallFolder(), true, true);
+            }
+            break;
+        case kMessageBoxCancel:
+            if (m_ExistingInstallation) PostClose(1);
+            break;
+        default:
+            break;
+    }
+    SelectPage(startPage);
+}
+
+void CMainWnd::OnInstallFailed(const StatusRecord& record) {
+    ReportFailureReason(record.value, record.text, false);
+    ShowMessageBox(L"MessageBox2Wnd.xml", *this, record.text.empty() ? std::wstring(L"安装失败") : record.text,
+                   std::wstring(kTipCaption));
+    auto* bar = m_InstallPrg ? static_cast<toolkit::CProgressUI*>(m_InstallPrg->GetInterface(L"Progress")) : nullptr;
+    if (bar && bar->GetValue() >= 70) {
+        toolkit::WriteControlText(m_ProgressLb, L"正在安装中:0%，请稍候...");
+        toolkit::SetProgressValue(m_InstallPrg, 0);
+    }
+    SelectPage(kWelcomePage);
+}
+
+void CMainWnd::FinishInstall() {
+    SaveInstallRecords();
+    WriteSettingsFiles();
+    if (m_StartupStyle == 1) StartProduct();
+    // The delays are unsigned milliseconds: -1 asks for the longest timer.
+    if (m_TopShowDelay != 0)
+        toolkit::SetControlTimer(*this, Root(), kTopShowTimer, static_cast<uint32_t>(m_TopShowDelay));
+    if (m_FinishCloseDelay != 0)
+        toolkit::SetControlTimer(*this, Root(), kFinishCloseTimer, static_cast<uint32_t>(m_FinishCloseDelay));
+}
+
+void CMainWnd::StartProduct() {
+    if (m_StartUrl.size() > kMinStartUrlChars) OpenWithShell(m_StartUrl, L"", platform::ShowCommand::kMaximized);
+    if (platform::PathExists(m_ProductExecutable)) {
+        if (Host()) Host()->PumpBriefly();
+        OpenWithShell(m_ProductExecutable, L"", platform::ShowCommand::kNormal);
+    }
+}

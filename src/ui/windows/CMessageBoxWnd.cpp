@@ -1,0 +1,57 @@
+#include "ui/windows/CMessageBoxWnd.h"
+
+#include "ui/toolkit/window/ControlOperations.h"
+
+namespace {
+
+// Visible, caption, system menu, thick frame, minimise and maximise boxes;
+// the window takes the caption and maximise bits off itself.
+constexpr uint32_t kDialogStyle = 0x10CF0000;
+
+}  // namespace
+
+CMessageBoxWnd::CMessageBoxWnd(toolkit::SkinFrameParams params) : CSkinFrame(std::move(params)) {}
+
+CMessageBoxWnd::~CMessageBoxWnd() = default;
+
+void CMessageBoxWnd::OnWindowInit() {
+    CSkinFrame::OnWindowInit();
+    m_OkBtn = toolkit::LookupControl(*this, L"okBtn");
+    m_CancelBtn = toolkit::LookupControl(*this, L"cancelBtn");
+    m_TextLbl = toolkit::LookupControl(*this, L"textLbl");
+    m_CaptionLbl = toolkit::LookupControl(*this, L"captionLbl");
+}
+
+void CMessageBoxWnd::OnControlClick(toolkit::CControlUI* sender) {
+    if (sender && sender == m_OkBtn) {
+        PostClose(1);
+        m_Result = kMessageBoxOk;
+    } else if (sender && sender == m_CancelBtn) {
+        PostClose(1);
+        m_Result = kMessageBoxCancel;
+    } else {
+        CSkinFrame::OnControlClick(sender);
+        m_Result = kMessageBoxOther;
+    }
+}
+
+void CMessageBoxWnd::SetMessageText(const std::wstring& text) { toolkit::WriteControlText(m_TextLbl, text); }
+
+void CMessageBoxWnd::SetCaptionText(const std::wstring& caption) { toolkit::WriteControlText(m_CaptionLbl, caption); }
+
+int32_t ShowMessageBox(const std::wstring& skinFile, toolkit::SkinWindowBase& owner,
+                       const std::optional<std::wstring>& text, const std::optional<std::wstring>& caption) {
+    toolkit::IWindowHost* ownerHost = owner.Host();
+    if (!ownerHost) return kMessageBoxCancel;
+    CMessageBoxWnd dialog(toolkit::InstallerWindowParams(skinFile));
+    std::unique_ptr<toolkit::IOwnedWindow> window = ownerHost->CreateOwnedWindow(dialog, kMessageBoxTitle, kDialogStyle);
+    if (!window || !dialog.Host()) return kMessageBoxCancel;
+    if (text) dialog.SetMessageText(*text);
+    if (caption) dialog.SetCaptionText(*caption);
+    dialog.Host()->CenterWindow();
+    dialog.RunModal();
+    const int32_t result = dialog.GetResult();
+    // The window goes before the dialog object it carries.
+    window.reset();
+    return result;
+}

@@ -1,0 +1,56 @@
+#include "DialogScript.h"
+
+#include "ui/toolkit/frame/CSkinFrame.h"
+#include "ui/toolkit/window/ControlOperations.h"
+#include "ui/toolkit/window/Messages.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+DialogScript::DialogScript() {
+    toolkit::HeadlessHost::SetModalResponder([this](toolkit::HeadlessHost& dialog) { Respond(dialog); });
+}
+
+DialogScript::~DialogScript() { toolkit::HeadlessHost::SetModalResponder(nullptr); }
+
+std::vector<std::wstring> DialogScript::ShownSkins() const {
+    std::vector<std::wstring> skins;
+    for (const ShownDialog& shown : m_Shown) skins.push_back(shown.skinFile);
+    return skins;
+}
+
+void DialogScript::Respond(toolkit::HeadlessHost& dialog) {
+    auto* frame = dynamic_cast<toolkit::CSkinFrame*>(&dialog.Window());
+    ShownDialog shown;
+    shown.skinFile = frame ? frame->GetSkinFile() : L"?";
+    shown.text = toolkit::ReadControlText(dialog.Window().FindControl(L"textLbl"));
+    shown.caption = toolkit::ReadControlText(dialog.Window().FindControl(L"captionLbl"));
+    shown.ownerEnabled = dialog.Owner() && dialog.Owner()->IsEnabled();
+    shown.picture = dialog.Render();
+    m_Shown.push_back(shown);
+
+    Step step{DialogAnswer::kSystemClose, nullptr};
+    if (!m_Plan.empty()) {
+        step = std::move(m_Plan.front());
+        m_Plan.pop_front();
+    }
+    if (step.before) step.before();
+    const DialogAnswer answer = step.answer;
+    switch (answer) {
+        case DialogAnswer::kOk:
+            EXPECT_TRUE(dialog.Click(L"okBtn")) << "no okBtn in " << testing::PrintToString(shown.skinFile);
+            break;
+        case DialogAnswer::kCancel:
+            EXPECT_TRUE(dialog.Click(L"cancelBtn")) << "no cancelBtn in " << testing::PrintToString(shown.skinFile);
+            break;
+        case DialogAnswer::kCloseButton:
+            EXPECT_TRUE(dialog.Click(L"closebtn")) << "no closebtn in " << testing::PrintToString(shown.skinFile);
+            break;
+        case DialogAnswer::kSystemClose:
+            dialog.SendMessage(toolkit::kWmSysCommand, toolkit::kScClose, 0);
+            break;
+    }
+}
+
+}  // namespace testsupport

@@ -1,0 +1,140 @@
+// The main window on a real window under Wine in Xvfb: a dialog's modal
+// run over it, closed in every way, with the main window disabled
+// meanwhile and usable again after; and the system's folder chooser, its
+// choice made by a test hook, reaching the folder field.
+#include "MainWindowFixture.h"
+
+#include "platform/FileSystem.h"
+#include "platform/KnownFolders.h"
+#include "platform/SkinWindow.h"
+#include "platform/WindowProbe.h"
+#include "ui/toolkit/controls/CControlUI.h"
+#include "ui/windows/CMessageBoxWnd.h"
+#include "utils/Path.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace testsupport {
+namespace {
+
+namespace probe = platform::probe;
+
+constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmSysCommand = 0x0112;
+constexpr uintptr_t kScClose = 0xF060;
+
+class OnScreen : public MainWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        MainWindowTest::SetUpTestSuite();
+        platform::RegisterShadowClass();
+    }
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        m_Window = std::make_unique<CMainWnd>();
+        m_Native = std::make_unique<platform::SkinWindow>(*m_Window);
+        ASSERT_TRUE(m_Native->Create(nullptr, L"Notavion", platform::kMainWindowStyle));
+        m_Native->ShowWindow();
+        probe::PumpFor(100);
+    }
+    void TearDown() override {
+        m_Native.reset();
+        MainWindowTest::TearDown();
+    }
+    void* Main() const { return m_Native->Handle(); }
+
+    // What the screen shows of the main window (and what lies over it),
+    // kept in the screenshot folder for a person to look at; any thread.
+    void Photograph(const std::string& name) const {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const probe::ScreenRect rect = probe::WindowRect(Main());
+        toolkit::Bitmap shot(rect.Width(), rect.Height());
+        shot.pixels = probe::CaptureScreen(rect);
+        if (shot.pixels.size() != static_cast<size_t>(rect.Width()) * rect.Height()) return;
+        toolkit::WritePngFile(shot, Utils::Utf8ToWide(std::string(NOTAVION_TEST_SCREENSHOT_DIR) + "/" + name + ".png"));
+    }
+
+    // The centre of a control of a dialog skin, as the dialog lays it out.
+    static toolkit::Point CentreIn(const wchar_t* skin, const wchar_t* control) {
+        CMessageBoxWnd layout(toolkit::InstallerWindowParams(skin));
+        toolkit::HeadlessHost host(layout);
+        layout.LoadFromResource();
+        host.Render();
+        const toolkit::Rect& r = layout.FindControl(control)->GetPos();
+        return toolkit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    std::unique_ptr<platform::SkinWindow> m_Native;
+};
+
+TEST_F(OnScreen, ADialogHoldsTheMainWindowUntilItClosesHoweverItCloses) {
+    struct Case {
+        const char* label;
+        std::function<void(void* dialog)> close;
+        int32_t answer;
+    };
+    const toolkit::Point ok = CentreIn(L"ExitTipWnd.xml", L"okBtn");
+    const toolkit::Point cancel = CentreIn(L"ExitTipWnd.xml", L"cancelBtn");
+    const toolkit::Point closeButton = CentreIn(L"ExitTipWnd.xml", L"closebtn");
+    const Case cases[] = {
+        {"okBtn", [&](void* d) { probe::PostClick(d, ok.x, ok.y); }, kMessageBoxOk},
+        {"cancelBtn", [&](void* d) { probe::PostClick(d, cancel.x, cancel.y); }, kMessageBoxCancel},
+        {"closebtn", [&](void* d) { probe::PostClick(d, closeButton.x, closeButton.y); }, kMessageBoxOther},
+        {"system close", [](void* d) { probe::Post(d, kWmSysCommand, kScClose, 0); }, kMessageBoxCancel},
+        {"close request", [](void* d) { probe::Post(d, kWmClose, 5, 0); }, kMessageBoxCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::atomic<bool> found{false};
+        std::atomic<bool> ownerDisabled{false};
+        std::thread user([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            void* dialog = nullptr;
+            while (!dialog && std::chrono::steady_clock::now() < end) {
+                dialog = probe::FindTopWindow(L"ExitTipWnd", L"消息框");
+                if (!dialog) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!dialog) return;
+            found = true;
+            // The dialog is visible from its creation; its modal run then
+            // takes the owner's input away.
+            for (int i = 0; i < 250 && probe::IsEnabled(Main()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ownerDisabled = !probe::IsEnabled(Main());
+            if (&c == cases) Photograph("exit-dialog-over-main");
+            c.close(dialog);
+        });
+        const int32_t answer = ShowMessageBox(L"ExitTipWnd.xml", *m_Window);
+        user.join();
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(ownerDisabled);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_TRUE(probe::IsEnabled(Main()));
+        EXPECT_EQ(probe::FindTopWindow(L"ExitTipWnd", L"消息框"), nullptr);
+    }
+}
+
+TEST_F(OnScreen, TheFolderChoiceReachesTheField) {
+    // On a drive the chooser can read (not Wine's Z:, the host's root).
+    const std::wstring chosen = Utils::JoinPath(platform::GetCommonDocumentsFolder(), L"NotavionChosenFolder");
+    ASSERT_TRUE(platform::CreateOneDirectory(chosen) || platform::PathExists(chosen));
+    probe::SetFolderChooserHook([&](void* dialog) { probe::ChooseFolder(dialog, chosen); });
+    m_Window->OnControlClick(m_Window->FindControl(L"chDirBtn"));
+    probe::SetFolderChooserHook(nullptr);
+    const std::wstring field = Text(L"installDirEdit");
+    const auto relative = platform::RelativeFolderPath(field, chosen);
+    EXPECT_TRUE(relative && *relative == L".") << Utils::WideToUtf8(field);
+
+    // Cancelled: the field stays.
+    probe::SetFolderChooserHook([](void* dialog) { probe::CancelFolderChooser(dialog); });
+    m_Window->OnControlClick(m_Window->FindControl(L"chDirBtn"));
+    probe::SetFolderChooserHook(nullptr);
+    EXPECT_EQ(Text(L"installDirEdit"), field);
+    platform::RemoveOneDirectory(chosen);
+}
+
+}  // namespace
+}  // namespace testsupport
