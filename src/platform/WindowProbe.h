@@ -61,10 +61,15 @@ bool PostClick(void* window, int x, int y);
 std::vector<uint32_t> CaptureScreen(const ScreenRect& rect);
 
 // The folder chooser of skinned windows calls hook with its dialog once
-// the dialog is up (an empty hook: none), so a test can answer it.
-void SetFolderChooserHook(std::function<void(void* dialog)> hook);
-// In such a dialog: selects path and presses OK, or presses Cancel.
-void ChooseFolder(void* dialog, const std::wstring& path);
+// the dialog is up (selected empty) and whenever its selection changes
+// (selected: the selected folder's path, empty when it has none), so a
+// test can answer it. An empty hook: none.
+using FolderChooserHook = std::function<void(void* dialog, const std::wstring& selected)>;
+void SetFolderChooserHook(FolderChooserHook hook);
+// In such a dialog: selects the folder at path (the selection changes
+// later, when the dialog has found it), presses OK or Cancel; any thread.
+void SelectFolder(void* dialog, const std::wstring& path);
+void PressFolderChooserOk(void* dialog);
 void CancelFolderChooser(void* dialog);
 
 // Invalidates the whole client area and paints it before returning.

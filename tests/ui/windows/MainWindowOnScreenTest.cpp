@@ -117,21 +117,76 @@ TEST_F(OnScreen, ADialogHoldsTheMainWindowUntilItClosesHoweverItCloses) {
     }
 }
 
+// Answers the folder chooser as a user would: the folder selected, then
+// OK once the dialog shows it selected (or Cancel). The dialog may not
+// take a selection while it still fills its tree, so the selection is
+// asked again every half second; after ten seconds the dialog is
+// cancelled.
+class FolderChoice {
+public:
+    explicit FolderChoice(std::wstring folder) : m_Folder(std::move(folder)) {
+        probe::SetFolderChooserHook([this](void* dialog, const std::wstring& selected) { Answer(dialog, selected); });
+    }
+    ~FolderChoice() {
+        probe::SetFolderChooserHook(nullptr);
+        m_Done = true;
+        if (m_Watchdog.joinable()) m_Watchdog.join();
+    }
+    bool Pressed() const { return m_Pressed; }
+
+private:
+    void Answer(void* dialog, const std::wstring& selected) {
+        if (!m_Watchdog.joinable()) {
+            m_Watchdog = std::thread([this, dialog] {
+                for (int i = 1; i <= 500 && !m_Done; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    if (i % 25 == 0 && !m_Done && !m_Folder.empty()) probe::SelectFolder(dialog, m_Folder);
+                }
+                if (!m_Done) probe::CancelFolderChooser(dialog);
+            });
+        }
+        if (m_Folder.empty()) {
+            m_Done = true;
+            probe::CancelFolderChooser(dialog);
+            return;
+        }
+        if (!m_Asked) {
+            m_Asked = true;
+            probe::SelectFolder(dialog, m_Folder);
+        }
+        const auto relative = platform::RelativeFolderPath(selected, m_Folder);
+        if (!m_Pressed && relative && *relative == L".") {
+            m_Pressed = true;
+            m_Done = true;
+            probe::PressFolderChooserOk(dialog);
+        }
+    }
+
+    std::wstring m_Folder;
+    bool m_Asked = false;
+    std::atomic<bool> m_Pressed{false};
+    std::atomic<bool> m_Done{false};
+    std::thread m_Watchdog;
+};
+
 TEST_F(OnScreen, TheFolderChoiceReachesTheField) {
     // On a drive the chooser can read (not Wine's Z:, the host's root).
     const std::wstring chosen = Utils::JoinPath(platform::GetCommonDocumentsFolder(), L"NotavionChosenFolder");
     ASSERT_TRUE(platform::CreateOneDirectory(chosen) || platform::PathExists(chosen));
-    probe::SetFolderChooserHook([&](void* dialog) { probe::ChooseFolder(dialog, chosen); });
-    m_Window->OnControlClick(m_Window->FindControl(L"chDirBtn"));
-    probe::SetFolderChooserHook(nullptr);
+    {
+        FolderChoice user(chosen);
+        m_Window->OnControlClick(m_Window->FindControl(L"chDirBtn"));
+        EXPECT_TRUE(user.Pressed()) << "the chooser never showed the folder selected";
+    }
     const std::wstring field = Text(L"installDirEdit");
     const auto relative = platform::RelativeFolderPath(field, chosen);
     EXPECT_TRUE(relative && *relative == L".") << Utils::WideToUtf8(field);
 
     // Cancelled: the field stays.
-    probe::SetFolderChooserHook([](void* dialog) { probe::CancelFolderChooser(dialog); });
-    m_Window->OnControlClick(m_Window->FindControl(L"chDirBtn"));
-    probe::SetFolderChooserHook(nullptr);
+    {
+        FolderChoice user(L"");
+        m_Window->OnControlClick(m_Window->FindControl(L"chDirBtn"));
+    }
     EXPECT_EQ(Text(L"installDirEdit"), field);
     platform::RemoveOneDirectory(chosen);
 }

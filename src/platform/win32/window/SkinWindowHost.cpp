@@ -51,14 +51,19 @@ constexpr int kMaxDiscardedMessages = 100000;
 // The folder chooser's display-name buffer, in characters.
 constexpr size_t kFolderDisplayNameChars = 260;
 
-std::function<void(void*)>& FolderChooserHook() {
-    static std::function<void(void*)> hook;
+std::function<void(void*, const std::wstring&)>& FolderChooserHook() {
+    static std::function<void(void*, const std::wstring&)> hook;
     return hook;
 }
 
-int CALLBACK FolderChooserCallback(HWND dialog, UINT message, LPARAM, LPARAM) {
-    if (message == BFFM_INITIALIZED) {
-        if (const auto& hook = FolderChooserHook()) hook(dialog);
+int CALLBACK FolderChooserCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM) {
+    const auto& hook = FolderChooserHook();
+    if (!hook) return 0;
+    if (message == BFFM_INITIALIZED) hook(dialog, std::wstring());
+    if (message == BFFM_SELCHANGED) {
+        wchar_t path[MAX_PATH] = {};
+        const auto* selected = reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam);
+        hook(dialog, selected && ::SHGetPathFromIDListW(selected, path) ? std::wstring(path) : std::wstring());
     }
     return 0;
 }
@@ -75,7 +80,9 @@ private:
 
 }  // namespace
 
-void SetFolderChooserHook(std::function<void(void* dialog)> hook) { FolderChooserHook() = std::move(hook); }
+void SetFolderChooserHook(std::function<void(void* dialog, const std::wstring& selected)> hook) {
+    FolderChooserHook() = std::move(hook);
+}
 
 void PumpMessagesFor(HWND handle) {
     const DWORD start = ::timeGetTime();

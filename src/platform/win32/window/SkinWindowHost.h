@@ -30,9 +30,8 @@ namespace platform {
 // ends it and is posted again.
 void PumpMessagesFor(HWND window);
 
-// The test hook of the folder chooser (WindowProbe.h): called with the
-// dialog once it is up.
-void SetFolderChooserHook(std::function<void(void* dialog)> hook);
+// The test hook of the folder chooser (WindowProbe.h).
+void SetFolderChooserHook(std::function<void(void* dialog, const std::wstring& selected)> hook);
 
 // Drains the frame's queued notifications (a message of the application
 // range, which the installer's own messages never use).

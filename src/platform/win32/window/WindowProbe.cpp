@@ -186,13 +186,20 @@ bool PostClick(void* window, int x, int y) {
            ::PostMessageW(handle, WM_LBUTTONUP, 0, at);
 }
 
-void SetFolderChooserHook(std::function<void(void* dialog)> hook) { platform::SetFolderChooserHook(std::move(hook)); }
+void SetFolderChooserHook(FolderChooserHook hook) { platform::SetFolderChooserHook(std::move(hook)); }
 
-void ChooseFolder(void* dialog, const std::wstring& path) {
-    HWND window = static_cast<HWND>(dialog);
-    // lParam names the folder by its path when wParam is TRUE.
-    ::SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
-    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+void SelectFolder(void* dialog, const std::wstring& path) {
+    // lParam names the folder by its path when wParam is TRUE; posted, so
+    // that the answer never waits for the dialog. The text must outlive
+    // the message: it is kept until another path is selected (the same
+    // path selected again leaves it untouched while the dialog reads it).
+    static std::wstring selecting;
+    if (selecting != path) selecting = path;
+    ::PostMessageW(static_cast<HWND>(dialog), BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(selecting.c_str()));
+}
+
+void PressFolderChooserOk(void* dialog) {
+    ::PostMessageW(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 void CancelFolderChooser(void* dialog) {
