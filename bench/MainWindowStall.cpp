@@ -8,8 +8,9 @@
 //
 //   build/linux-release/bin/main_window_stall_bench
 //
-// Prints per downloader "type N: M messages in S s, longest T ms (handling
-// and painting), mean U us", and "progress messages: R per second".
+// Prints per downloader "type N: M messages in S s, longest T ms (code C,
+// handling and painting), mean U us", and "progress messages: R per second handled,
+// P per second handled and painted".
 #include "support/NginxServer.h"
 #include "support/TestFiles.h"
 
@@ -17,6 +18,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/toolkit/window/ControlOperations.h"
 #include "ui/windows/CMainWnd.h"
 #include "utils/Md5.h"
 #include "utils/Path.h"
@@ -45,7 +47,7 @@ protected:
         s_Root = std::make_unique<testsupport::TempFolder>();
         // A sparse file of zeros: nginx serves it from the page cache.
         const std::wstring staging = *s_Root / L"package";
-        std::filesystem::resize_file(Utils::WideToUtf8(staging), 0);
+        ASSERT_TRUE(platform::WriteWholeFile(staging, ""));
         std::filesystem::resize_file(Utils::WideToUtf8(staging), kPackageBytes);
         const std::string md5 = Utils::GetFileMd5(staging);
         const std::wstring folder = Utils::JoinPath(*s_Root / L"www", Utils::AsciiToWide(md5));
@@ -80,6 +82,7 @@ TEST_F(MainWindowStall, NoStatusMessageHoldsTheWindowForAFrame) {
         ASSERT_EQ(window.LoadFromResource(), toolkit::SkinLoad::kLoaded);
         host.Render();
         double longestMs = 0;
+        int32_t longestCode = 0;
         double totalMs = 0;
         size_t messages = 0;
         bool downloaded = false;
@@ -90,7 +93,10 @@ TEST_F(MainWindowStall, NoStatusMessageHoldsTheWindowForAFrame) {
             window.HandleWindowMessage(message.message, message.wParam, message.lParam);
             host.Render();
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            longestMs = std::max(longestMs, ms);
+            if (ms > longestMs) {
+                longestMs = ms;
+                longestCode = code;
+            }
             totalMs += ms;
             ++messages;
             if (code == 1003 || code == 1004) downloaded = true;
@@ -100,8 +106,8 @@ TEST_F(MainWindowStall, NoStatusMessageHoldsTheWindowForAFrame) {
         ASSERT_TRUE(host.Click(L"defaultInstallBtn"));
         ASSERT_TRUE(host.PumpUntil([&] { return downloaded; }, 600000));
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::printf("type %d: %zu messages in %.1f s, longest %.2f ms (handling and painting), mean %.0f us\n", type,
-                    messages, seconds, longestMs, messages ? totalMs * 1000 / messages : 0.0);
+        std::printf("type %d: %zu messages in %.1f s, longest %.2f ms (code %d, handling and painting), mean %.0f us\n",
+                    type, messages, seconds, longestMs, longestCode, messages ? totalMs * 1000 / messages : 0.0);
         EXPECT_LT(longestMs, kFrameMs);
         host.SetMessageHandler(nullptr);
     }
@@ -112,6 +118,10 @@ TEST_F(MainWindowStall, ProgressMessagesPerSecond) {
     CMainWnd window;
     toolkit::HeadlessHost host(window);
     ASSERT_EQ(window.LoadFromResource(), toolkit::SkinLoad::kLoaded);
+    // On the installing page, where the label and the bar show.
+    toolkit::ShowTabPage(window.FindControl(L"mainTabLt"), CMainWnd::kInstallingPage, true);
+    host.Pump();
+    host.Render();
     constexpr int kMessages = 200000;
     const auto start = Clock::now();
     for (int i = 0; i < kMessages; ++i) {
@@ -121,7 +131,18 @@ TEST_F(MainWindowStall, ProgressMessagesPerSecond) {
     }
     host.Pump();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("progress messages: %.0f per second (without painting)\n", kMessages / seconds);
+    // Each one painted as well, as when the queue empties after each.
+    constexpr int kPainted = 5000;
+    const auto paintedStart = Clock::now();
+    for (int i = 0; i < kPainted; ++i) {
+        host.PostMessage(kInstallStatusMessage, 0,
+                         reinterpret_cast<intptr_t>(new StatusRecord{1002, (i % 100) / 70.0, L""}));
+        host.Pump();
+        host.Render();
+    }
+    const double paintedSeconds = std::chrono::duration<double>(Clock::now() - paintedStart).count();
+    std::printf("progress messages: %.0f per second handled, %.0f per second handled and painted\n",
+                kMessages / seconds, kPainted / paintedSeconds);
 }
 
 }  // namespace
