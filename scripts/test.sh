@@ -116,15 +116,26 @@ run_suite linux
 # program at once (exit 66) and goes to a file of its own, since tests
 # capture standard error; a report, or a non-zero exit that the XML does not
 # show as a failed test, counts as one failure.
-run_tsan() { # test binary, gtest filter
+# The three programs run side by side (most of their time is spent waiting
+# on servers and children); their results are read in a fixed order.
+start_tsan() { # test binary, gtest filter
   local binary=$1 filter=$2
   local report="$top/build/tsan-$binary.xml" log="$top/build/linux-tsan/$binary.log"
   local races="$top/build/linux-tsan/race-report-$binary"
+  rm -f "$report" "$races".* "$log.rc"
+  (
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$races" \
+      timeout 600 "build/linux-tsan/bin/$binary" --gtest_filter="$filter" --gtest_output="xml:$report" >"$log" 2>&1
+    echo $? >"$log.rc"
+  ) &
+}
+collect_tsan() { # test binary
+  local binary=$1
+  local report="$top/build/tsan-$binary.xml" log="$top/build/linux-tsan/$binary.log"
+  local races="$top/build/linux-tsan/race-report-$binary"
   echo "== tests: linux-tsan $binary"
-  rm -f "$report" "$races".*
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$races" \
-    timeout 600 "build/linux-tsan/bin/$binary" --gtest_filter="$filter" --gtest_output="xml:$report" >"$log" 2>&1
-  local rc=$?
+  local rc
+  rc=$(cat "$log.rc" 2>/dev/null || echo 1)
   grep -E '^\[  FAILED  \]|^\[==========\] [0-9]+ tests? from' "$log" | sort -u
   read -r ok bad < <(count "$report")
   [[ $bad -eq 0 ]] || grep -A12 ': Failure$' "$log" | head -n 80
@@ -138,9 +149,13 @@ run_tsan() { # test binary, gtest filter
 # Only the programs that run here: the rest of the tree (the toolkit, the
 # tools) has no threads of its own to race.
 configure_and_build linux-tsan --target analytics_tests download_tests install_tests
-run_tsan analytics_tests '*'
-run_tsan download_tests '*Downloader*'
-run_tsan install_tests '*'
+start_tsan analytics_tests '*'
+start_tsan download_tests '*Downloader*'
+start_tsan install_tests '*'
+wait
+collect_tsan analytics_tests
+collect_tsan download_tests
+collect_tsan install_tests
 
 # The benchmarks are only built, so that they keep compiling.
 configure_and_build linux-release --target benchmarks

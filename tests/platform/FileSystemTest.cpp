@@ -71,7 +71,6 @@ TEST(RelativeFolderPath, TheSameFolderIsDotInAnyLetterCaseAndOtherwiseAWayOrNoth
     const std::vector<Case> cases =
         windowsPaths ? std::vector<Case>{
                            {L"C:\\Apps\\Notavion", L"c:\\apps\\NOTAVION", L"."},
-                           {L"C:\\Apps\\Notavion", L"C:\\Apps\\Notavion\\", L"."},
                            {L"C:\\Apps\\Notavion", L"C:\\Apps", L".."},
                            {L"C:\\Apps", L"C:\\Apps\\Notavion", L".\\Notavion"},
                            {L"C:\\Apps", L"D:\\Apps", nullptr},

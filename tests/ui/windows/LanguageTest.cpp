@@ -7,6 +7,7 @@
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 #include "ui/toolkit/archive/SkinArchive.h"
 #include "ui/toolkit/controls/CComboUI.h"
 #include "ui/toolkit/controls/CLabelUI.h"
@@ -120,9 +121,13 @@ TEST_F(WindowLanguage, TheCommandLineLanguageWinsOverTheSystems) {
 }
 
 TEST_F(WindowLanguage, WithoutOneTheSystemLanguageChooses) {
-    // The POSIX stand-in of the system's interface language follows LANG;
-    // Windows asks the system, which the test cannot change.
-    if (platform::kPathSeparator == L'\\') GTEST_SKIP() << "the system language of Windows is not the test's";
+    // Windows answers from the system, which the test cannot change: the
+    // window follows it. The POSIX stand-in of the system's interface
+    // language follows LANG, so there the test picks the system.
+    Config().m_Language = -1;
+    Open();
+    EXPECT_EQ(Selected(), Language::SystemLanguageIndex(platform::GetUserInterfaceLanguage()));
+    if (platform::kPathSeparator == L'\\') return;
     const std::pair<const wchar_t*, int> cases[] = {{L"de_DE.UTF-8", 5}, {L"es_MX.UTF-8", 7}, {L"zh_CN.UTF-8", 0}};
     for (const auto& [locale, index] : cases) {
         platform::WriteEnvironmentVariable(L"LANG", locale);
@@ -130,7 +135,7 @@ TEST_F(WindowLanguage, WithoutOneTheSystemLanguageChooses) {
         m_Host.reset();
         m_Window.reset();
         Open();
-        EXPECT_EQ(Selected(), index) << locale;
+        EXPECT_EQ(Selected(), index) << Utils::WideToUtf8(locale);
     }
 }
 

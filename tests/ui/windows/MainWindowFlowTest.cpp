@@ -85,10 +85,13 @@ TEST_F(MainWindowTest, CustomInstallGoesIntoTheTypedFolderWithTheCheckBoxesAsSet
     ScenarioFile scenario(kPackageScenarioVariable, "options\ninstall\n");
     Open();
     ASSERT_TRUE(Click(L"customeBtn"));
-    // The user types the folder into the field.
+    // The user types the folder into the field; on Windows with forward
+    // slashes ("C:/Users/…/Apps"), which become backslashes.
+    std::wstring typed = m_Root / L"Apps";
+    if (platform::kPathSeparator == L'\\') std::replace(typed.begin(), typed.end(), L'\\', L'/');
     auto* edit = m_Window->FindControl(L"installDirEdit");
     ASSERT_NE(edit, nullptr);
-    static_cast<toolkit::CEditUI*>(edit->GetInterface(L"Edit"))->SetTextFromUser(m_Root / L"Apps");
+    static_cast<toolkit::CEditUI*>(edit->GetInterface(L"Edit"))->SetTextFromUser(typed);
     Untick(*m_Window, L"createDSCb");
     Untick(*m_Window, L"createQSCb");
     ASSERT_TRUE(Click(L"customeInstallBtn"));

@@ -11,6 +11,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace toolkit {
@@ -162,13 +163,18 @@ void HeadlessHost::Pump() {
 }
 
 bool HeadlessHost::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+    // done() may turn true without a message (a file another thread
+    // writes): it is asked again at least this often.
+    constexpr auto kLookAgain = std::chrono::milliseconds(20);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         Pump();
         if (done()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
         std::unique_lock<std::mutex> hold(m_Mailbox->lock);
-        if (!m_Mailbox->arrived.wait_until(hold, deadline, [this] { return !m_Mailbox->queue.empty(); }))
-            return done();
+        m_Mailbox->arrived.wait_until(hold, std::min(deadline, now + kLookAgain),
+                                      [this] { return !m_Mailbox->queue.empty(); });
     }
 }
 

@@ -84,7 +84,8 @@ public:
     // (bounded: a handler that keeps posting stops after kMaxPumpRounds).
     void Pump();
     // Pumps until done() holds or timeoutMs of real time have passed,
-    // waiting for messages that other threads post; whether done() held.
+    // waiting for messages that other threads post (and asking done()
+    // again every 20 ms without one); whether done() held.
     bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs);
 
     // Whether input reaches the window: false while a window it owns runs
