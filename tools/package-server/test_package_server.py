@@ -388,9 +388,15 @@ class RequestLog(ServerTest):
         ]
         entries = self.log_entries(len(expected))
         self.assertEqual(len(entries), len(expected))
-        for entry, wanted in zip(entries, expected):
+        for entry in entries:
             self.assertEqual(set(entry), {"method", "path", "range", "status", "bytes"})
-            self.assertEqual({key: entry[key] for key in wanted}, wanted)
+        # A line is written once its answer has ended, which may be after
+        # the client has sent the next request: the order is not fixed.
+        left = list(entries)
+        for wanted in expected:
+            found = [entry for entry in left if {key: entry[key] for key in wanted} == wanted]
+            self.assertTrue(found, f"no line for {wanted} in {entries}")
+            left.remove(found[0])
 
 
 class Lifetime(unittest.TestCase):

@@ -68,8 +68,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
 
     // Step 8: the network check first, or the start after this message.
     if (config.m_IsCheckNet) {
-        // The previous check has long ended: it only asks the network list
-        // service, and its answer came before the user could ask again.
+        // Waiting for a previous check is short: it only asks the network
+        // list service (the tests time this wait).
         m_NetCheck.reset();
         toolkit::CrossThreadPoster poster = m_Poster;
         Utils::RestartThread(m_NetCheck, nullptr, kNetworkCheckThreadName, [poster](void*) -> uint32_t {
