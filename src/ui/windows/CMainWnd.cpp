@@ -82,6 +82,11 @@ void CMainWnd::Report(const std::wstring& taskName, const std::wstring& reason, 
     corvel::reporting::ReportTask(taskName, reason, elapsed, Params());
 }
 
+int CMainWnd::TextWidth(const toolkit::CLabelUI& label, const std::wstring& text) {
+    const toolkit::Size size = toolkit::MeasureText(Fonts().Get(label.GetFont()), text, label.GetTextFormat(), INT_MAX);
+    return static_cast<int>(std::ceil(size.cx / Scale()));
+}
+
 void CMainWnd::PostStatus(int32_t code, double value, const wchar_t* text) {
     auto* record = new StatusRecord{code, value, text ? std::wstring(text) : std::wstring()};
     if (!m_Poster || !m_Poster(kInstallStatusMessage, 0, reinterpret_cast<intptr_t>(record))) delete record;
@@ -135,9 +140,7 @@ void CMainWnd::OnWindowInit() {
     for (toolkit::CControlUI* control : {m_SoftNameLbl, m_BTitleLbl[0], m_BTitleLbl[1], m_BTitleLbl[2]}) {
         toolkit::CLabelUI* label = AsLabel(control);
         if (!label) continue;
-        const toolkit::Size size = toolkit::MeasureText(Fonts().Get(label->GetFont()), kProductName,
-                                                        label->GetTextFormat(), INT_MAX);
-        toolkit::FixControlWidth(label, static_cast<int>(std::ceil(size.cx / Scale())));
+        toolkit::FixControlWidth(label, TextWidth(*label, kProductName));
         toolkit::WriteControlText(label, kProductName);
     }
 

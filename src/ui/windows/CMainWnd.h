@@ -19,6 +19,10 @@
 
 class CDownloadInstaller;
 
+namespace toolkit {
+class CLabelUI;
+}
+
 namespace Utils {
 class Thread;
 }
@@ -130,6 +134,14 @@ private:
     // Raises "install" on the root (at once, or after the current message).
     void RaiseInstall(bool proceed, bool async);
     void PostStatus(int32_t code, double value, const wchar_t* text);
+    // The width text takes in the label's font and text style, in skin
+    // pixels.
+    int TextWidth(const toolkit::CLabelUI& label, const std::wstring& text);
+    // The free space available to the user on the drive of folder, in GiB
+    // (0 when it cannot be had).
+    static double FreeGibibytes(const std::wstring& folder);
+    // The packed network value, with COM on this thread for the query.
+    static uint32_t CheckNetworkWithCom();
 
     // Controls (null where the skin lacks them).
     toolkit::CControlUI* m_WinCtn = nullptr;

@@ -51,9 +51,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
         RaiseInstall(false, false);
         return false;
     }
-    Utils::HardDiskManager disk;
-    disk.CheckFreeSpace(Utils::DriveOf(folder));
-    if (static_cast<double>(disk.m_FreeBytesAvailable) / kBytesPerGiB < 1.0) {
+    if (FreeGibibytes(folder) < 1.0) {
         ShowMessageBox(L"MessageBox2Wnd.xml", *this, GetInterfaceText(104).value_or(L""), std::wstring(kTipCaption));
         RaiseInstall(false, false);
         return false;
@@ -73,11 +71,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
         m_NetCheck.reset();
         toolkit::CrossThreadPoster poster = m_Poster;
         Utils::RestartThread(m_NetCheck, nullptr, kNetworkCheckThreadName, [poster](void*) -> uint32_t {
-            uint32_t value = 0;
-            {
-                platform::ComApartment com;
-                value = Utils::CheckNetwork();
-            }
+            const uint32_t value = CheckNetworkWithCom();
             if (poster) poster(kNetworkCheckedMessage, value, 0);
             return 0;
         });
@@ -85,6 +79,17 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
         RaiseInstall(true, true);
     }
     return true;
+}
+
+double CMainWnd::FreeGibibytes(const std::wstring& folder) {
+    Utils::HardDiskManager disk;
+    disk.CheckFreeSpace(Utils::DriveOf(folder));
+    return static_cast<double>(disk.m_FreeBytesAvailable) / kBytesPerGiB;
+}
+
+uint32_t CMainWnd::CheckNetworkWithCom() {
+    const platform::ComApartment com;
+    return Utils::CheckNetwork();
 }
 
 void CMainWnd::ShowProductRunning(bool close) {

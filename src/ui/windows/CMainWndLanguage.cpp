@@ -4,7 +4,6 @@
 
 #include "ui/toolkit/controls/CComboUI.h"
 #include "ui/toolkit/controls/CLabelUI.h"
-#include "ui/toolkit/paint/TextDraw.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/windows/Language.h"
 
@@ -14,8 +13,6 @@
 #include "platform/System.h"
 #include "utils/Path.h"
 
-#include <climits>
-#include <cmath>
 
 namespace {
 
@@ -37,9 +34,7 @@ void CMainWnd::ApplyLanguage(int index) {
         toolkit::CControlUI* control = toolkit::LookupControl(*this, name);
         auto* label = control ? static_cast<toolkit::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
         if (!label) continue;
-        const toolkit::Size size =
-            toolkit::MeasureText(Fonts().Get(label->GetFont()), label->GetShownText(), label->GetTextFormat(), INT_MAX);
-        const int width = static_cast<int>(std::ceil(size.cx / Scale())) + label->GetTextPadding().left;
+        const int width = TextWidth(*label, label->GetShownText()) + label->GetTextPadding().left;
         toolkit::FixControlWidth(label, width);
     }
     // The language chosen, whether or not the skin has texts for it.

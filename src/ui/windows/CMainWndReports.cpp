@@ -5,9 +5,7 @@
 #include "ui/windows/StatusValues.h"
 
 #include "platform/FileSystem.h"
-#include "platform/System.h"
 #include "utils/Path.h"
-#include "utils/SystemInfo.h"
 #include "utils/Text.h"
 
 #include <fmt/printf.h>
@@ -15,7 +13,6 @@
 
 namespace {
 
-constexpr double kBytesPerGiB = 1073741824.0;
 // A reason text holds at most this many characters.
 constexpr size_t kMaxReasonChars = 200;
 constexpr wchar_t kDownloadFailureTask[] = L"下载失败原因";
@@ -35,15 +32,9 @@ bool CanWriteAt(const std::wstring& path) {
 
 void CMainWnd::ReportDownloadFailure(double code, const std::wstring& message) {
     const std::wstring package = PackagePath();
-    uint32_t network = 0;
-    {
-        platform::ComApartment com;
-        network = Utils::CheckNetwork();
-    }
+    const uint32_t network = CheckNetworkWithCom();
     const wchar_t* access = CanWriteAt(package) ? L"可读" : L"无权限";
-    Utils::HardDiskManager disk;
-    disk.CheckFreeSpace(Utils::DriveOf(Utils::ParentFolder(package)));
-    const double freeGiB = static_cast<double>(disk.m_FreeBytesAvailable) / kBytesPerGiB;
+    const double freeGiB = FreeGibibytes(Utils::ParentFolder(package));
     const std::wstring reason = fmt::sprintf(
         std::wstring(L"1.code=%ld；2.msg=%s；3.缓存磁盘容量=%.2fG；4.缓存读写权限=%s；5.服务器连接状态code=%d"),
         static_cast<long>(StatusValueToInt(code)), message, freeGiB, std::wstring(access), static_cast<int>(network));
