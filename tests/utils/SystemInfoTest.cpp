@@ -9,8 +9,10 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cwctype>
+#include <thread>
 
 namespace {
 
@@ -191,6 +193,30 @@ TEST(IsProcessRunning, FindsAProcessByItsExactFileName) {
     child->WaitForExit(-1);
     child->Close();
     EXPECT_EQ(IsProcessRunning(uniqueName), 0u);
+}
+
+CHILD_ROLE("end at once") { return 0; }
+
+// Processes that end while the list is being taken (their files vanish part
+// way through being read) are skipped, never an error.
+TEST(IsProcessRunning, SurvivesProcessesEndingWhileTheListIsTaken) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    std::thread churn([&] {
+        while (!stop) {
+            auto child = testsupport::StartChild("end at once", testsupport::SelfCommandLine());
+            if (!child) continue;
+            child->m_InputPipe.m_Write.Reset();
+            child->WaitForExit(-1);
+            child->Close();
+            ++started;
+        }
+    });
+    const std::wstring self = testsupport::SelfPath().substr(testsupport::SelfPath().find_last_of(L"/\\") + 1);
+    for (int i = 0; i < 200 || started < 20; ++i)
+        EXPECT_NE(IsProcessRunning(self), 0u) << "this test program is running";
+    stop = true;
+    churn.join();
 }
 
 TEST(Accounts, ConsoleUserIsKnownAndAnUnknownAccountIsNoAdministrator) {

@@ -1,9 +1,9 @@
 #include "platform/Process.h"
 
 #include "platform/Thread.h"
+#include "platform/posix/Directory.h"
 #include "platform/posix/Utf8.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -145,12 +145,13 @@ bool WaitForExit(const ProcessHandle& process, int timeoutMs) {
 }
 
 uint32_t CountOpenHandles() {
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder) return 0;
     uint32_t count = 0;
-    while (const dirent* entry = ::readdir(folder))
-        if (entry->d_name[0] != '.') ++count;
-    ::closedir(folder);
+    {
+        const posix::DirectoryHandle folder(::opendir("/proc/self/fd"));
+        if (!folder) return 0;
+        while (const dirent* entry = ::readdir(folder.Get()))
+            if (entry->d_name[0] != '.') ++count;
+    }
     return count - 1;  // the descriptor of the listing itself
 }
 

@@ -1,9 +1,11 @@
 #include "platform/System.h"
 
+#include "platform/Handles.h"
+#include "platform/posix/Directory.h"
 #include "platform/posix/NetworkState.h"
 #include "platform/posix/Utf8.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -14,10 +16,9 @@
 #include <unistd.h>
 #include <utmpx.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 
@@ -46,9 +47,19 @@ bool IsServerR2() { return false; }
 
 namespace {
 
+// Whatever of the file could be read; never throws. Files under /proc vanish
+// with their process, and a read then fails (ESRCH) part way.
 std::string ReadText(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    FileHandle file(::open(path, O_RDONLY | O_CLOEXEC));
+    std::string text;
+    if (!file) return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return text;
+        text.append(buffer, static_cast<size_t>(got));
+    }
 }
 
 struct NetworkSnapshot {
@@ -200,10 +211,10 @@ void GetScreenSize(int& width, int& height) {
 }
 
 std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
-    DIR* proc = ::opendir("/proc");
+    const posix::DirectoryHandle proc(::opendir("/proc"));
     if (!proc) return std::nullopt;
     std::vector<ProcessEntry> entries;
-    while (const dirent* entry = ::readdir(proc)) {
+    while (const dirent* entry = ::readdir(proc.Get())) {
         char* end = nullptr;
         const unsigned long pid = std::strtoul(entry->d_name, &end, 10);
         if (*end != '\0' || pid == 0) continue;
@@ -224,7 +235,6 @@ std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
         if (path.empty()) continue;
         entries.push_back({static_cast<uint32_t>(pid), FromUtf8(path.substr(path.rfind('/') + 1))});
     }
-    ::closedir(proc);
     return entries;
 }
 
