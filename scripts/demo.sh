@@ -1,50 +1,57 @@
 #!/usr/bin/env bash
-# The demo: the installer's installation chain on this machine, without its
-# window (which comes later). It serves the stand-in package from the
-# stand-in package server on a loopback port, installs the demo product
-# into a fresh folder, then installs again into a second folder, which first
-# runs the uninstaller that the first installation left. Every status code
-# is printed as it arrives; the trace lines go to trace.txt in the demo
-# folder, which is kept for a look afterwards.
+# The demo: NotavionInstaller.exe installing the demo product under Wine.
 #
-#   scripts/demo.sh [--type 1|2|3]
+#   scripts/demo.sh
+#
+# It installs what is missing (scripts/deps.sh, as root on Debian 12),
+# builds the installer and the stand-in programs, starts the package server
+# with the sample package and the collector on loopback ports, and runs the
+# installer on a fresh machine of the project's Wine prefix:
+#   - with a DISPLAY, on that display: you click (立即安装, or 自定义安装),
+#     and close the window when it is done;
+#   - without one, in Xvfb, clicked like the end-to-end test: 立即安装, the
+#     installing page, the finished page, closed.
+# Every page shown is photographed into build/demo/. At the end it prints
+# the pages shown, the installed folder's files, the registry values and
+# the analytics events the collector received. The installation stays in
+# the prefix (build/wine) until the next demo or test run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-type=1
-if [[ ${1:-} == --type && -n ${2:-} ]]; then type=$2; fi
 
-bash scripts/deps.sh >/dev/null
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target notavion-install sample-package >/dev/null
+step() { echo "== demo: $*"; }
 
-work=$(mktemp -d /tmp/notavion-demo.XXXXXX)
-server=
-# The server stops when its input closes.
-stop_server() {
-  [[ -n $server ]] || return 0
-  exec {SERVER[1]}>&-
-  wait "$server" 2>/dev/null || true
+mkdir -p build
+step "dependencies (scripts/deps.sh)"
+bash scripts/deps.sh >build/demo-deps.log 2>&1 || { tail -n 30 build/demo-deps.log; exit 1; }
+
+# The installer is a 32-bit program; where the kernel runs no 32-bit
+# programs the same program is built for 64-bit Wine.
+preset=windows
+if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  preset=windows64
+  export NOTAVION_WINE_ARCH=win64
+fi
+
+build() { # preset targets...
+  local name=$1
+  shift
+  cmake --preset "$name" >"build/demo-configure-$name.log" 2>&1 \
+    || { tail -n 30 "build/demo-configure-$name.log"; exit 1; }
+  cmake --build --preset "$name" --target "$@" >"build/demo-build-$name.log" 2>&1 \
+    || { grep -vE '^\[[0-9]+/[0-9]+\]' "build/demo-build-$name.log" | tail -n 40; exit 1; }
 }
-trap stop_server EXIT
-mkdir -p "$work/site"
-cp build/linux/bin/sample-package "$work/site/NotavionSetup.exe"
+step "building the installer and the stand-ins ($preset), and skinview (linux)"
+build "$preset" NotavionInstaller sample-package sample-uninstaller demo-product
+build linux skinview notavion_product_skin
 
-coproc SERVER { exec python3 tools/package-server/package_server.py --root "$work/site" --port 0; }
-server=$SERVER_PID
-read -r word port <&"${SERVER[0]}"
-[[ $word == PORT ]] || { echo "demo: the package server did not start" >&2; exit 1; }
-url="http://127.0.0.1:$port/software/465"
-
-echo "== installing into $work/Notavion (downloader type $type)"
-build/linux/bin/notavion-install --type "$type" --language zh-CN "$url" "$work/Notavion" 2>>"$work/trace.txt"
-echo "-- installed files:"; ls -l "$work/Notavion"
-
-echo
-echo "== installing into $work/Notavion 2, removing the first installation first"
-build/linux/bin/notavion-install --type "$type" --uninstaller "$work/Notavion/uninst.ep" "$url" "$work/Notavion 2" \
-  2>>"$work/trace.txt"
-echo "-- the first folder is gone: $([[ -e $work/Notavion ]] && echo no || echo yes)"
-echo "-- installed files:"; ls -l "$work/Notavion 2"
-echo
-echo "demo folder (installed files, trace.txt): $work"
+interactive=()
+if [[ -n ${DISPLAY:-} ]]; then
+  interactive=(--interactive)
+  step "the installer opens on your display ($DISPLAY)"
+else
+  step "no display: the installer runs in Xvfb and is clicked for you"
+fi
+scripts/wine-prefix.sh start >/dev/null
+trap 'scripts/wine-prefix.sh stop >/dev/null 2>&1' EXIT
+NOTAVION_E2E_BIN="$top/build/$preset/bin" python3 scripts/demo-drive.py "${interactive[@]}"

@@ -14,6 +14,11 @@ namespace platform::probe {
 // Screen coordinates (client coordinates for ClientRect).
 using ScreenRect = toolkit::Rect;
 
+// The yardstick of the start-up benchmark: registers a plain class, shows
+// one 600 x 400 window with that title (white, painted by the system) and
+// runs messages until it is closed. False when it cannot be shown.
+bool ShowPlainWindowUntilClosed(const std::wstring& title);
+
 bool Exists(void* window);
 bool IsVisible(void* window);
 bool IsEnabled(void* window);

@@ -1,5 +1,7 @@
 #include "CommandLines.h"
 
+#include "platform/AppendFile.h"
+#include "platform/Environment.h"
 #include "utils/CommandLineSplit.h"
 #include "utils/Text.h"
 
@@ -90,6 +92,14 @@ bool ParseUninstallerCommandLine(const std::wstring& commandLine, UninstallerOpt
         return false;
     }
     return true;
+}
+
+void NoteCommandLine(const std::string& program, const std::wstring& commandLine) {
+    const std::wstring log = platform::ReadEnvironmentVariable(kCommandLogVariable);
+    if (log.empty()) return;
+    const std::string line = program + ": " + Utils::WideToUtf8(commandLine) + "\n";
+    platform::AppendFile file;
+    if (file.Open(log)) file.Write(line.data(), line.size());
 }
 
 }  // namespace sample

@@ -33,4 +33,10 @@ struct UninstallerOptions {
 bool ParsePackageCommandLine(const std::wstring& commandLine, PackageOptions& options, std::string& error);
 bool ParseUninstallerCommandLine(const std::wstring& commandLine, UninstallerOptions& options, std::string& error);
 
+// When NOTAVION_SAMPLE_COMMAND_LOG names a file, appends one UTF-8 line
+// "<program>: <command line>" to it, so that a test watching a whole
+// installer (not only its orchestrator) sees what was run, in order.
+constexpr const wchar_t* kCommandLogVariable = L"NOTAVION_SAMPLE_COMMAND_LOG";
+void NoteCommandLine(const std::string& program, const std::wstring& commandLine);
+
 }  // namespace sample

@@ -97,6 +97,7 @@ void ReportOptions(const sample::PackageOptions& options, sample::ReportWriter& 
 int main() {
     sample::PackageOptions options;
     std::string error;
+    sample::NoteCommandLine("package", platform::GetProcessCommandLine());
     if (!sample::ParsePackageCommandLine(platform::GetProcessCommandLine(), options, error)) {
         sample::ReportWriter().PlainLine("Error=bad command line: " + error);
         return 2;

@@ -56,6 +56,7 @@ void ReportOptions(const sample::UninstallerOptions& options, sample::ReportWrit
 int main() {
     sample::UninstallerOptions options;
     std::string error;
+    sample::NoteCommandLine("uninstaller", platform::GetProcessCommandLine());
     if (!sample::ParseUninstallerCommandLine(platform::GetProcessCommandLine(), options, error)) {
         sample::ReportWriter().PlainLine("Error=bad command line: " + error);
         return 2;

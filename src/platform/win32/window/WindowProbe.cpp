@@ -21,7 +21,31 @@ BOOL CALLBACK AppendChildText(HWND child, LPARAM context) {
     return TRUE;
 }
 
+LRESULT CALLBACK PlainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) ::PostQuitMessage(0);
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
 }  // namespace
+
+bool ShowPlainWindowUntilClosed(const std::wstring& title) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &PlainWindowProcedure;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = L"NotavionPlainWindow";
+    if (!::RegisterClassW(&windowClass)) return false;
+    HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_POPUP | WS_VISIBLE, 340, 312, 600,
+                                    400, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!window) return false;
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return true;
+}
 
 bool Exists(void* window) { return window && ::IsWindow(Hwnd(window)); }
 bool IsVisible(void* window) { return ::IsWindowVisible(Hwnd(window)) != FALSE; }

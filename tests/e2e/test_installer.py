@@ -1,0 +1,245 @@
+"""NotavionInstaller.exe end to end under Wine: what a user sees and does,
+and what the machine holds afterwards. Run by ctest (label e2e) after
+scripts/wine-prefix.sh start; one test a ctest case."""
+
+import os
+import shutil
+import time
+import unittest
+
+import harness
+from harness import Harness, wait_for
+
+WELCOME, CUSTOM, INSTALLING, FINISHED = 0, 1, 2, 3
+# Slow enough that the installing page is seen filling its bar.
+SLOW_PACKAGE = "package=rate:1500000"
+EXIT_ALREADY_RUNNING = 255  # -1, as the process status gives it
+
+
+class InstallerTest(unittest.TestCase):
+    def machine(self, **options):
+        machine = Harness(self._testMethodName.replace("test_", ""), **options)
+        self.addCleanup(machine.close)
+        return machine
+
+    def assertSubsequence(self, wanted, actual):
+        at = 0
+        for item in actual:
+            if at < len(wanted) and item == wanted[at]:
+                at += 1
+        self.assertEqual(at, len(wanted), "%r is not in order in %r" % (wanted, actual))
+
+    def test_fresh_install(self):
+        machine = self.machine(package_faults=[SLOW_PACKAGE], scenario="install AutoStartup")
+        run = machine.start()
+        run.wait_page(WELCOME)
+        run.screenshot("welcome")
+        run.click_main("defaultInstallBtn", WELCOME)
+        run.wait_page(INSTALLING)
+        run.screenshot("installing")
+        fills = []
+        while True:
+            shot = run.grab()
+            if harness.classify_page(shot) != INSTALLING:
+                break
+            fills.append(run.progress_fill(shot))
+            time.sleep(0.1)
+        self.assertGreaterEqual(len(set(fills)), 2, "the bar never moved: %r" % fills)
+        self.assertEqual(fills, sorted(fills), "the bar went back: %r" % fills)
+        run.wait_page(FINISHED)
+        run.screenshot("finished")
+
+        windows_folder = harness.reg_query("InstallPath")
+        self.assertIsNotNone(windows_folder)
+        folder = harness.unix_path(windows_folder)
+        self.assertIn(folder, harness.default_install_folders())
+        self.assertEqual(harness.reg_query("UnInstallEp"), windows_folder + "\\uninst.ep")
+        self.assertTrue(os.path.isfile(os.path.join(folder, "set.ini")))
+        self.assertTrue(os.path.isfile(os.path.join(harness.records_folder(), "CVAnalytics.ini")))
+        self.assertFalse(os.path.exists(os.path.join(folder, "__Package_Notavion.exe")), "the package stays")
+        wait_for(lambda: os.path.exists(os.path.join(folder, "launched.txt")), what="the product to start")
+
+        run.click_main("closebtn", FINISHED)
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertSubsequence([("CvEventClick", "立即安装"), ("CvEventView", "安装中"), ("CvEventTask", "下载器启动"),
+                                ("CvEventTask", "开始下载大包"), ("CvEventTask", "大包下载完毕"),
+                                ("CvEventTask", "安装成功")], machine.events())
+        self.assertEqual(harness.staged_records(), [], "records left staged")
+
+    def test_custom_install(self):
+        machine = self.machine()
+        run = machine.start()
+        run.wait_page(WELCOME)
+        run.click_main("customeBtn", WELCOME)
+        run.wait_page(CUSTOM)
+        folder = os.path.join(machine.work, "我的 Notavion")
+        run.type_into("installDirEdit", CUSTOM, harness.windows_path(folder))
+        run.click_main("createDSCb", CUSTOM)
+        run.click_main("createQSCb", CUSTOM)
+        run.screenshot("custom")
+        run.click_main("customeInstallBtn", CUSTOM)
+        run.wait_page(FINISHED)
+        run.screenshot("finished")
+        packages = [line for line in machine.commands() if line.startswith("package: ")]
+        self.assertEqual(len(packages), 1, machine.commands())
+        self.assertIn(" -dsc=false -ssc=false", packages[0])
+        # The product's own folder is made inside the one typed.
+        installed = os.path.join(folder, "Notavion")
+        self.assertTrue(packages[0].endswith("/D=" + harness.windows_path(installed)), packages[0])
+        self.assertTrue(os.path.isfile(os.path.join(installed, "Notavion.exe")))
+        self.assertEqual(harness.reg_query("InstallPath"), harness.windows_path(installed))
+        run.click_main("closebtn", FINISHED)
+        self.assertEqual(run.wait_exit(), 0)
+
+    def installed_before(self, machine):
+        """An earlier version in a folder of the machine, as the registry
+        records it: its uninstaller and its program."""
+        folder = os.path.join(machine.work, "old")
+        os.makedirs(folder)
+        harness.install_stand_in(folder)
+        harness.reg_set("InstallPath", harness.windows_path(folder))
+        harness.reg_set("UnInstallEp", harness.windows_path(os.path.join(folder, "uninst.ep")))
+        return folder
+
+    def test_existing_installation(self):
+        machine = self.machine()
+        folder = self.installed_before(machine)
+        run = machine.start()
+        run.window(harness.DIALOG_TITLE)
+        run.screenshot("installed-question", harness.DIALOG_TITLE)
+        run.click_dialog("okBtn", "InstalledPathTipWnd.xml")  # 安装最新版本
+        run.wait_page(FINISHED)
+        run.screenshot("finished")
+        programs = [line.split(":", 1)[0] for line in machine.commands()]
+        self.assertEqual(programs, ["uninstaller", "package"], machine.commands())
+        self.assertTrue(machine.commands()[1].endswith("/D=" + harness.windows_path(folder)))
+        run.click_main("closebtn", FINISHED)
+        self.assertEqual(run.wait_exit(), 0)
+
+        # Another run: "打开软件" starts the installed product and ends.
+        launched = os.path.join(folder, "launched.txt")
+        before = os.path.getsize(launched) if os.path.exists(launched) else 0
+        again = machine.start()
+        again.window(harness.DIALOG_TITLE)
+        again.click_dialog("cancelBtn", "InstalledPathTipWnd.xml")  # 打开软件
+        self.assertEqual(again.wait_exit(), 0)
+        wait_for(lambda: os.path.exists(launched) and os.path.getsize(launched) > before, what="the product to start")
+
+    def test_download_failure(self):
+        machine = self.machine(package_faults=["status:404"])
+        run = machine.start()
+        run.wait_page(WELCOME)
+        run.click_main("defaultInstallBtn", WELCOME)
+        run.window(harness.DIALOG_TITLE, seconds=120)
+        run.screenshot("network-tip", harness.DIALOG_TITLE)
+        asked = len(machine.requests())
+        self.assertGreater(asked, 0)
+        run.click_dialog("okBtn", "NetworkTipWnd.xml")  # 重新安装
+        run.wait_gone(harness.DIALOG_TITLE, seconds=10)
+        run.window(harness.DIALOG_TITLE, seconds=120)
+        self.assertGreater(len(machine.requests()), asked, "重新安装 asked the server again")
+        run.click_dialog("cancelBtn", "NetworkTipWnd.xml")  # 稍后再试
+        run.wait_gone(harness.DIALOG_TITLE, seconds=10)
+        run.wait_page(WELCOME)
+        self.assertTrue(run.running(), "a fresh installer stays open after 稍后再试")
+        run.click_main("closebtn", WELCOME)
+        run.window(harness.DIALOG_TITLE)
+        run.click_dialog("okBtn", "exitTipWnd.xml")
+        self.assertEqual(run.wait_exit(), 0)
+
+    def test_closing(self):
+        machine = self.machine(package_faults=["package=rate:400000"])
+        run = machine.start()
+        run.wait_page(WELCOME)
+        run.click_main("closebtn", WELCOME)
+        run.window(harness.DIALOG_TITLE)
+        run.screenshot("exit-question", harness.DIALOG_TITLE)
+        run.click_dialog("cancelBtn", "exitTipWnd.xml")  # 否
+        run.wait_gone(harness.DIALOG_TITLE, seconds=10)
+        self.assertTrue(run.running())
+        self.assertEqual(run.page(), WELCOME)
+
+        # The installing page hides the title buttons; the system's close
+        # command (Alt+F4) is what a user has left, and it is refused.
+        run.click_main("defaultInstallBtn", WELCOME)
+        run.wait_page(INSTALLING)
+        run.click_main("progressLb", INSTALLING)
+        run.press("alt+F4")
+        time.sleep(1)
+        self.assertTrue(run.running(), "the installing page does not close")
+        self.assertEqual(run.page(), INSTALLING)
+
+        run.wait_page(FINISHED, seconds=120)
+        run.click_main("closebtn", FINISHED)
+        self.assertEqual(run.wait_exit(seconds=15), 0, "the finished page closes at once")
+
+        # Page 0 again (the installation above forgotten), this time "是".
+        harness.reg_clear()
+        third = machine.start()
+        third.wait_page(WELCOME)
+        third.click_main("closebtn", WELCOME)
+        third.window(harness.DIALOG_TITLE)
+        third.click_dialog("okBtn", "exitTipWnd.xml")  # 是
+        self.assertEqual(third.wait_exit(), 0)
+
+        # The keys of the page-2 check above reach the window: Alt+F4 on
+        # page 0 closes it.
+        fourth = machine.start()
+        fourth.wait_page(WELCOME)
+        fourth.click_main("winCtn", WELCOME)
+        fourth.press("alt+F4")
+        self.assertEqual(fourth.wait_exit(), 0)
+
+    def test_single_instance(self):
+        machine = self.machine()
+        first = machine.start()
+        first.wait_page(WELCOME)
+        second = machine.start()
+        self.assertEqual(second.wait_exit(), EXIT_ALREADY_RUNNING)
+        self.assertEqual(harness.count_windows(harness.MAIN_TITLE), 1, "the second copy showed a window")
+        first.click_main("closebtn", WELCOME)
+        first.window(harness.DIALOG_TITLE)
+        first.click_dialog("okBtn", "exitTipWnd.xml")
+        self.assertEqual(first.wait_exit(), 0)
+        third = machine.start()
+        third.wait_page(WELCOME)
+        third.click_main("closebtn", WELCOME)
+        third.window(harness.DIALOG_TITLE)
+        third.click_dialog("okBtn", "exitTipWnd.xml")
+        self.assertEqual(third.wait_exit(), 0)
+
+    def test_analytics_endpoint_down(self):
+        machine = self.machine(start_collector=False, analytics_down=True)
+        run = machine.start()
+        run.wait_page(WELCOME)
+        run.click_main("defaultInstallBtn", WELCOME)
+        run.wait_page(FINISHED)
+        run.click_main("closebtn", FINISHED)
+        closed = time.monotonic()
+        self.assertEqual(run.wait_exit(seconds=60), 0)
+        # The release is bounded: three upload attempts of at most 3 s, and
+        # Wine's own start and end.
+        self.assertLess(time.monotonic() - closed, 20)
+        staged = harness.staged_records()
+        self.assertGreater(len(staged), 0, "nothing was kept for the next run")
+
+        # The next run, with the endpoint back: an installation again, whose
+        # uploads take the staged records along, once.
+        machine.start_collector(machine.collector_port)
+        harness.reg_clear()
+        for folder in harness.default_install_folders():
+            shutil.rmtree(folder, ignore_errors=True)
+        again = machine.start()
+        again.wait_page(WELCOME)
+        again.click_main("defaultInstallBtn", WELCOME)
+        again.wait_page(FINISHED)
+        again.click_main("closebtn", FINISHED)
+        self.assertEqual(again.wait_exit(), 0)
+        events = machine.events()
+        self.assertEqual(events.count(("CvEventClick", "立即安装")), 2, events)
+        self.assertEqual(events.count(("CvEventTask", "安装成功")), 2, events)
+        self.assertEqual(harness.staged_records(), [], "records left staged")
+
+
+if __name__ == "__main__":
+    unittest.main()
