@@ -7,9 +7,9 @@ scripts/wine-prefix.sh start, with the Windows build made):
                 pixels are no longer the bare screen. The same for
                 empty_window_bench.exe, a program that shows one plain window,
                 so that Wine's own start is known; the ratio of the medians.
-  memory        the installer's peak resident memory (VmHWM of its Wine
-                process) while it downloads a 1 GiB package from the package
-                server on loopback.
+  memory        the installer's resident memory (all, and its private part)
+                sampled while it downloads a 1 GiB package from the package
+                server on loopback, and an empty program's for scale.
 
   python3 bench/installer_bench.py [--runs N] [--skip-memory]
 """
@@ -76,11 +76,12 @@ def startup(runs):
         machine.close()
 
 
-def resident_kib(pid, field="VmRSS:"):
+def status_kib(pid, field):
+    """A figure of /proc/<pid>/status in KiB (0 once the process is gone)."""
     try:
         with open("/proc/%s/status" % pid) as status:
             for line in status:
-                if line.startswith(field):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -91,36 +92,58 @@ def installer_process():
     """The Wine process that runs the installer: of the processes whose
     command line names it (the wine-run script's among them), the largest."""
     pids = subprocess.run(["pgrep", "-f", "NotavionInstaller.exe"], capture_output=True, text=True).stdout.split()
-    return max(pids, key=resident_kib)
+    return max(pids, key=lambda pid: status_kib(pid, "VmRSS"))
 
 
 def peak_memory():
+    """Resident memory (all of it, and the process's private part: Wine's
+    libraries and the font are file pages shared with every Wine program)
+    sampled every 50 ms from the click on 立即安装 until the server has sent
+    the whole package."""
     machine = harness.Harness("bench-memory")
+    size = 1 << 30
     try:
         package = os.path.join(machine.site, "NotavionSetup.exe")
         with open(package, "wb") as file:
-            file.truncate(1 << 30)  # sparse: 1 GiB of zeros
+            file.truncate(size)  # sparse: 1 GiB of zeros
         run = machine.start()
         run.wait_page(harness.WELCOME_PAGE)
+        time.sleep(1)
         pid = installer_process()
-        at_start = resident_kib(pid, "VmHWM:")
+        welcome = (status_kib(pid, "VmRSS"), status_kib(pid, "RssAnon"))
         run.click_main("defaultInstallBtn", harness.WELCOME_PAGE)
         started = time.monotonic()
-        peak = 0
-        # Until the download has ended: the package (not a real one) fails
-        # to install, or the window goes on.
-        while run.running() and time.monotonic() - started < 300:
-            peak = max(peak, resident_kib(pid, "VmHWM:"))
-            if run.has_window(harness.DIALOG_TITLE) or (run.has_window(harness.MAIN_TITLE) and
-                                                        run.page() == harness.FINISHED_PAGE):
-                break
-            time.sleep(0.5)
-        served = sum(r.get("bytes", 0) for r in machine.requests())
-        print("peak resident memory during a 1 GiB download: %.1f MiB (%.0f MiB served in %.0f s); "
-              "%.1f MiB on the welcome page before it" % (peak / 1024, served / (1 << 20), time.monotonic() - started,
-                                                         at_start / 1024))
+        peak_rss = peak_private = 0
+        samples = 0
+        def served():
+            return any(r["method"] == "GET" and r["bytes"] == size for r in machine.requests())
+        while run.running() and not served() and time.monotonic() - started < 300:
+            peak_rss = max(peak_rss, status_kib(pid, "VmRSS"))
+            peak_private = max(peak_private, status_kib(pid, "RssAnon"))
+            samples += 1
+            time.sleep(0.05)
+        if not served():
+            raise RuntimeError("the package was not downloaded")
+        print("1 GiB download (type 1) in %.1f s, %d samples: peak resident memory %.1f MiB, of it private %.1f MiB"
+              % (time.monotonic() - started, samples, peak_rss / 1024, peak_private / 1024))
+        print("  on the welcome page before it: resident %.1f MiB, private %.1f MiB"
+              % (welcome[0] / 1024, welcome[1] / 1024))
     finally:
         machine.close()
+
+    # For scale: Wine's own share, an empty one-window program.
+    process = subprocess.Popen([harness.WINE_RUN, os.path.join(harness.BIN, "empty_window_bench.exe")],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        harness.wait_for(lambda: harness.count_windows("NotavionEmptyWindow"), 30, "the empty window")
+        time.sleep(1)
+        pids = subprocess.run(["pgrep", "-f", "empty_window_bench.exe"], capture_output=True, text=True).stdout.split()
+        pid = max(pids, key=lambda p: status_kib(p, "VmRSS"))
+        print("  an empty one-window program under Wine: resident %.1f MiB, private %.1f MiB"
+              % (status_kib(pid, "VmRSS") / 1024, status_kib(pid, "RssAnon") / 1024))
+    finally:
+        subprocess.run([harness.WINE_RUN, "taskkill", "/IM", "empty_window_bench.exe", "/F"], capture_output=True)
+        process.wait()
 
 
 def main():
