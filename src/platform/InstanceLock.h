@@ -26,10 +26,11 @@ struct InstanceSocketTraits {
 using InstanceLockHandle = UniqueHandle<InstanceSocketTraits>;
 #endif
 
-// CreateMutexW(default security, initial owner, name). The handle is valid
-// only when this call made the object: one that existed already
+// Windows: CreateMutexW(default security, initial owner, name). The handle
+// is valid only when this call made the object: one that existed already
 // (ERROR_ALREADY_EXISTS) is closed again at once and an empty handle
-// returned, as when the object cannot be made at all.
+// returned, as when the object cannot be made at all. POSIX: empty when
+// another process has bound the name.
 InstanceLockHandle AcquireInstanceLock(const std::wstring& name);
 
 }  // namespace platform

@@ -36,8 +36,15 @@ bool ShowPlainWindowUntilClosed(const std::wstring& title) {
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = L"NotavionPlainWindow";
     if (!::RegisterClassW(&windowClass)) return false;
-    HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_POPUP | WS_VISIBLE, 340, 312, 600,
-                                    400, nullptr, nullptr, windowClass.hInstance, nullptr);
+    // Where the installer's centred window goes, so that both cover the
+    // same pixels.
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = 600, height = 400;
+    HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_POPUP | WS_VISIBLE,
+                                    work.left + (work.right - work.left - width) / 2,
+                                    work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, nullptr,
+                                    windowClass.hInstance, nullptr);
     if (!window) return false;
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
