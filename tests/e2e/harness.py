@@ -363,6 +363,10 @@ class Harness:
         self.package_server.stop()
         if self.collector:
             self.collector.stop()
+        # What the servers and the stand-ins saw stays with the screenshots.
+        for name in ("requests.jsonl", "records.jsonl", "commands.txt"):
+            if os.path.exists(os.path.join(self.work, name)):
+                shutil.copy(os.path.join(self.work, name), self.artifacts)
         if not keep_installation:
             self.clean_machine()
             shutil.rmtree(self.work, ignore_errors=True)

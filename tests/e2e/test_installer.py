@@ -38,10 +38,15 @@ class InstallerTest(unittest.TestCase):
         run.wait_page(INSTALLING)
         run.screenshot("installing")
         fills = []
+        deadline = time.monotonic() + harness.STEP_SECONDS
         while True:
+            if run.has_window(harness.DIALOG_TITLE):
+                run.screenshot("unexpected-dialog", harness.DIALOG_TITLE)
+                self.fail("a dialog came up while installing; the server saw %r" % machine.requests())
             shot = run.grab()
             if harness.classify_page(shot) != INSTALLING:
                 break
+            self.assertLess(time.monotonic(), deadline, "still installing; the server saw %r" % machine.requests())
             fills.append(run.progress_fill(shot))
             time.sleep(0.1)
         self.assertGreaterEqual(len(set(fills)), 2, "the bar never moved: %r" % fills)
