@@ -41,8 +41,7 @@ def first_frame_ms(command, title, probe):
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         while True:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                                   capture_output=True, text=True).stdout.split()
+            found = harness.visible_windows(title)
             if found:
                 geometry = harness.InstallerRun._geometry(found[-1])
                 if geometry and screen_pixel(geometry.left + probe[0], geometry.top + probe[1]) != background:

@@ -19,6 +19,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import tempfile
 import time
@@ -276,16 +277,20 @@ def install_stand_in(folder):
     shutil.copy(os.path.join(BIN, "sample-uninstaller.exe"), os.path.join(folder, "uninst.ep"))
 
 
+def visible_windows(title):
+    """The X windows on screen whose title is exactly title, oldest first."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], capture_output=True,
+                          text=True).stdout.split()
+
+
 def count_windows(title):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], capture_output=True,
-                           text=True).stdout.split()
-    return len(found)
+    return len(visible_windows(title))
 
 
 class Harness:
     """One test's installer, servers and artifacts."""
 
-    def __init__(self, case, package_faults=(), scenario="install", analytics_down=False, start_collector=True):
+    def __init__(self, case, package_faults=(), scenario="install", start_collector=True):
         self.case = case
         self.work = tempfile.mkdtemp(prefix="notavion-e2e-")
         self.artifacts = os.path.join(ARTIFACTS, case)
@@ -306,7 +311,7 @@ class Harness:
         self.collector_port = None
         if start_collector:
             self.start_collector()
-        elif analytics_down:
+        else:
             # A loopback port that nobody listens on: every upload is refused.
             self.collector_port = self._free_port()
         self.command_log = os.path.join(self.work, "commands.txt")
@@ -321,7 +326,6 @@ class Harness:
 
     @staticmethod
     def _free_port():
-        import socket
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             return probe.getsockname()[1]
@@ -425,8 +429,7 @@ class InstallerRun:
 
     @staticmethod
     def _find(title):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], capture_output=True,
-                               text=True).stdout.split()
+        found = visible_windows(title)
         return found[-1] if found else None
 
     @staticmethod

@@ -214,7 +214,7 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual(third.wait_exit(), 0)
 
     def test_analytics_endpoint_down(self):
-        machine = self.machine(start_collector=False, analytics_down=True)
+        machine = self.machine(start_collector=False)
         run = machine.start()
         run.wait_page(WELCOME)
         run.click_main("defaultInstallBtn", WELCOME)
