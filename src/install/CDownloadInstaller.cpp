@@ -268,8 +268,10 @@ void CDownloadInstaller::DeletePackageLeftRunning() {
 
 void CDownloadInstaller::DeletePackage() {
     const std::wstring packagePath = PackagePath();
-    platform::DeleteOneFile(packagePath);
+    // One deletion at a time, its file and its record together: once this
+    // job's package is gone, a later job's deletion sees this path.
     std::lock_guard<std::mutex> lock(g_LastDeletedLock);
+    platform::DeleteOneFile(packagePath);
     if (!g_LastDeletedPackage.empty()) platform::DeleteOneFile(g_LastDeletedPackage);
     g_LastDeletedPackage = packagePath;
 }

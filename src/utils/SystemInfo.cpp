@@ -68,8 +68,10 @@ std::wstring GetTempDownloadFolder() {
 
 bool CreateDirectories(const std::wstring& path) {
     if (path.size() > kMaxDirectoryPath) return false;
+    // A level another thread or program makes between the look and the
+    // making is there all the same.
     auto ensure = [](const std::wstring& prefix) {
-        return platform::PathExists(prefix) || platform::CreateOneDirectory(prefix);
+        return platform::PathExists(prefix) || platform::CreateOneDirectory(prefix) || platform::PathExists(prefix);
     };
     for (size_t i = 0; i < path.size(); ++i) {
         // Each prefix that ends just after a separator: "C:\", "C:\a\", ...

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,28 @@ TEST_F(CreateDirectories, CreatesEveryMissingLevel) {
     EXPECT_TRUE(Utils::CreateDirectories(path));
     EXPECT_TRUE(platform::PathExists(path));
     EXPECT_TRUE(Utils::CreateDirectories(path)) << "an existing folder is success";
+}
+
+// Two makers of the same folder at once (the installer's download and its
+// window) both succeed, whichever makes each level.
+TEST_F(CreateDirectories, MakersRacingForTheSameLevelsAllSucceed) {
+    constexpr int kMakers = 4;
+    for (int round = 0; round < 50; ++round) {
+        std::wstring path = m_Folder / std::to_wstring(round);
+        for (const wchar_t* level : {L"a", L"b", L"c", L"d"}) path = Utils::JoinPath(path, level);
+        std::atomic<int> ready{0};
+        std::atomic<int> failures{0};
+        std::vector<std::thread> makers;
+        for (int i = 0; i < kMakers; ++i)
+            makers.emplace_back([&] {
+                ++ready;
+                while (ready < kMakers) std::this_thread::yield();
+                if (!Utils::CreateDirectories(path)) ++failures;
+            });
+        for (auto& maker : makers) maker.join();
+        ASSERT_EQ(failures, 0) << "round " << round;
+        ASSERT_TRUE(platform::PathExists(path));
+    }
 }
 
 TEST_F(CreateDirectories, TrailingSeparatorCreatesEveryLevel) {
