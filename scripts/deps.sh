@@ -38,7 +38,7 @@ if [[ -f $stamp && "$(cat "$stamp")" == "$want_stamp" ]]; then
   exit 0
 fi
 
-log() { printf '[deps] %s\n' "$*"; }
+log() { printf '[deps] [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 export DEBIAN_FRONTEND=noninteractive
 jobs=$(nproc)
 

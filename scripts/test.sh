@@ -14,6 +14,9 @@ cd "$top"
 
 passed=0
 failed=0
+# Each stage's heading carries the run's time so far (minutes:seconds), to
+# show where a slow run spends its time.
+stage() { printf '== [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 finish() {
   echo "$passed passed, $failed failed"
   [[ $failed -eq 0 && $passed -gt 0 ]]
@@ -48,7 +51,7 @@ presets=(linux windows)
 configure_and_build() { # preset [build arguments...]
   local preset=$1
   shift
-  echo "== configure and build: $preset"
+  stage "configure and build: $preset"
   cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 \
     || { tail -n 40 "build/configure-$preset.log"; die "configuring $preset failed"; }
   if ! cmake --build --preset "$preset" "$@" >"build/build-$preset.log" 2>&1; then
@@ -99,7 +102,7 @@ tally() { # stage ok bad exit-status
 
 run_suite() { # preset
   local preset=$1 report="$top/build/ctest-$1.xml"
-  echo "== tests: $preset"
+  stage "tests: $preset"
   rm -f "$report"
   # shellcheck disable=SC2086
   timeout 1500 ctest --preset "$preset" --output-junit "$report" ${CTEST_ARGS:-} 2>&1 \
@@ -133,7 +136,7 @@ collect_tsan() { # test binary
   local binary=$1
   local report="$top/build/tsan-$binary.xml" log="$top/build/linux-tsan/$binary.log"
   local races="$top/build/linux-tsan/race-report-$binary"
-  echo "== tests: linux-tsan $binary"
+  stage "tests: linux-tsan $binary"
   local rc
   rc=$(cat "$log.rc" 2>/dev/null || echo 1)
   grep -E '^\[  FAILED  \]|^\[==========\] [0-9]+ tests? from' "$log" | sort -u
@@ -149,6 +152,7 @@ collect_tsan() { # test binary
 # Only the programs that run here: the rest of the tree (the toolkit, the
 # tools) has no threads of its own to race.
 configure_and_build linux-tsan --target analytics_tests download_tests install_tests
+stage "tests: linux-tsan, started side by side"
 start_tsan analytics_tests '*'
 start_tsan download_tests '*Downloader*'
 start_tsan install_tests '*'
@@ -165,4 +169,5 @@ scripts/wine-prefix.sh start || die "starting Wine failed"
 trap 'scripts/wine-prefix.sh stop' EXIT
 run_suite "$windows_suite"
 
+stage "done"
 finish
