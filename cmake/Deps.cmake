@@ -7,14 +7,17 @@ add_library(deps::fmt ALIAS deps_fmt)
 target_compile_definitions(deps_fmt INTERFACE FMT_HEADER_ONLY)
 
 if(WIN32)
-  # scripts/deps.sh builds the Windows libraries for both word sizes.
+  # scripts/deps.sh builds the 32-bit Windows libraries, and the 64-bit ones
+  # where the machine runs no 32-bit programs or when asked for.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(_mingw ${NOTAVION_DEPS_DIR}/mingw64)
+    set(_deps_command "NOTAVION_DEPS_WIN64=1 scripts/deps.sh")
   else()
     set(_mingw ${NOTAVION_DEPS_DIR}/mingw)
+    set(_deps_command "scripts/deps.sh")
   endif()
   if(NOT EXISTS ${_mingw}/lib/libgtest.a)
-    message(FATAL_ERROR "Windows libraries missing in ${_mingw}: run scripts/deps.sh")
+    message(FATAL_ERROR "Windows libraries missing in ${_mingw}: run ${_deps_command}")
   endif()
   target_include_directories(deps_fmt SYSTEM INTERFACE ${_mingw}/include)
 

@@ -7,8 +7,9 @@
 #   src/        unpacked Debian source packages
 #   mingw/      i686 Windows static libraries and headers (curl, jsoncpp,
 #               pugixml, googletest, plus the header-only fmt and stb)
-#   mingw64/    the same for x86_64: the Windows tests run as 64-bit
-#               programs on machines that cannot run 32-bit ones
+#   mingw64/    the same for x86_64, only where it is needed: on machines
+#               that cannot run 32-bit programs the Windows tests run as
+#               64-bit ones (or when NOTAVION_DEPS_WIN64=1 asks for them)
 #   lzma/       the C files of the LZMA SDK (7z reader, Md5.c), compiled by
 #               the project itself for both platforms
 #   stamp       what the last successful run built
@@ -32,9 +33,22 @@ APT_PACKAGES=(
 )
 SOURCE_PACKAGES=(curl libjsoncpp pugixml 7zip)
 
+# The word sizes of the Windows libraries: 32-bit always (the product), and
+# 64-bit where the kernel runs no 32-bit code (execve of an i386 program
+# fails, so 32-bit Wine cannot run) or when asked for.
+win_arches() {
+  if [[ ${NOTAVION_DEPS_WIN64:-0} == 1 ]] || ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+    echo "i686 x86_64"
+  else
+    echo "i686"
+  fi
+}
+
 stamp="$deps/stamp"
-want_stamp="v$DEPS_VERSION $(sha256sum "$0" | cut -c1-16)"
-if [[ -f $stamp && "$(cat "$stamp")" == "$want_stamp" ]]; then
+stamp_for() { echo "v$DEPS_VERSION $(sha256sum "$0" | cut -c1-16) $1"; }
+# A stamp means the packages are in, the loader of 32-bit programs with
+# them, so the word sizes can be told before anything is installed.
+if [[ -f $stamp && "$(cat "$stamp")" == "$(stamp_for "$(win_arches)")" ]]; then
   exit 0
 fi
 
@@ -85,7 +99,9 @@ mingw_cmake() { # arch name source-dir [cmake options...]
     || { tail -n 40 "$work.log"; exit 1; }
 }
 
-for arch in i686 x86_64; do
+arches=$(win_arches)
+want_stamp=$(stamp_for "$arches")
+for arch in $arches; do
   triple=$arch-w64-mingw32
   prefix="$deps/mingw"
   [[ $arch == x86_64 ]] && prefix="$deps/mingw64"

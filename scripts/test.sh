@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing (scripts/deps.sh),
-# builds the native and the Windows configurations, runs the native suite,
-# the analytics, downloader and installation tests again under
-# ThreadSanitizer, and the same suite cross-compiled under Wine; builds
-# (without running) the benchmarks; and ends with one line
-# "N passed, N failed". Exits non-zero on any failure.
+# builds the native configuration (the benchmarks too, without running
+# them), then the Windows and ThreadSanitizer ones while the native suite
+# runs; runs the analytics, downloader and installation tests again under
+# ThreadSanitizer, and the same suite cross-compiled under Wine; and ends
+# with one line "N passed, N failed". Exits non-zero on any failure.
 #
 #   scripts/test.sh            everything
 #   CTEST_ARGS="-R Thread" scripts/test.sh   a subset of both suites
@@ -41,29 +41,40 @@ if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
   wine_arch=win64
   echo "== note: this machine cannot run 32-bit programs; the Windows suite runs as 64-bit programs"
 fi
-presets=(linux windows)
-[[ $windows_suite == windows ]] || presets+=("$windows_suite")
 
 # Configures and builds one preset (extra arguments go to the build); the
 # whole output goes to build/build-<preset>.log and, when anything fails,
-# its end is shown and the run fails: never tests of binaries left over
+# its end is shown and the build fails: never tests of binaries left over
 # from an earlier build.
-configure_and_build() { # preset [build arguments...]
+build_preset() { # preset [build arguments...]
   local preset=$1
   shift
   stage "configure and build: $preset"
   cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 \
-    || { tail -n 40 "build/configure-$preset.log"; die "configuring $preset failed"; }
+    || { tail -n 40 "build/configure-$preset.log"; echo "test.sh: configuring $preset failed"; return 1; }
   if ! cmake --build --preset "$preset" "$@" >"build/build-$preset.log" 2>&1; then
     grep -vE '^\[[0-9]+/[0-9]+\]' "build/build-$preset.log" | tail -n 60
-    die "building $preset failed"
+    echo "test.sh: building $preset failed"
+    return 1
   fi
 }
 
-for preset in "${presets[@]}"; do
-  configure_and_build "$preset"
-done
-
+# The native build (with the benchmarks, which are only built, so that they
+# keep compiling) comes first. The Windows build and the ThreadSanitizer
+# build of the programs with threads of their own (the analytics, the
+# downloaders, the installation chain; the toolkit and the tools have none
+# to race) then run in the background at the lowest priority while the
+# native suite runs: the tests spend much of their time waiting on servers
+# and children, and keep the processor whenever they need it.
+build_preset linux || die "the native build failed"
+background_log="$top/build/background-builds.log"
+(
+  renice -n 19 -p "$BASHPID" >/dev/null
+  build_preset windows || exit 1
+  if [[ $windows_suite != windows ]]; then build_preset "$windows_suite" || exit 1; fi
+  build_preset linux-tsan --target analytics_tests download_tests install_tests
+) >"$background_log" 2>&1 &
+background_builds=$!
 # Counts the results of one run from its JUnit report: ctest's, or
 # GoogleTest's (<testcase status="run"> too, a skipped one holding <skipped>).
 count() { # report-file
@@ -149,9 +160,12 @@ collect_tsan() { # test binary
   [[ $rc -eq 0 || $bad -gt 0 ]] || tail -n 40 "$log"
   tally "linux-tsan $binary" "$ok" "$bad" "$rc"
 }
-# Only the programs that run here: the rest of the tree (the toolkit, the
-# tools) has no threads of its own to race.
-configure_and_build linux-tsan --target analytics_tests download_tests install_tests
+stage "waiting for the background builds"
+wait "$background_builds"
+background_status=$?
+cat "$background_log"
+[[ $background_status -eq 0 ]] || die "a background build failed"
+
 stage "tests: linux-tsan, started side by side"
 start_tsan analytics_tests '*'
 start_tsan download_tests '*Downloader*'
@@ -160,9 +174,6 @@ wait
 collect_tsan analytics_tests
 collect_tsan download_tests
 collect_tsan install_tests
-
-# The benchmarks are only built, so that they keep compiling.
-configure_and_build linux-release --target benchmarks
 
 export NOTAVION_WINE_ARCH=$wine_arch
 scripts/wine-prefix.sh start || die "starting Wine failed"
