@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -362,10 +363,21 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
         return 0;
     }
     if (part->m_Hasher) {
-        part->m_Unhashed.append(data, keep);
+        // Batches of at most kHashBatchBytes, however much libcurl hands
+        // over at once (up to its receive buffer): each batch queued for
+        // the digest stays that size.
+        for (size_t fed = 0; fed < keep;) {
+            if (part->m_Unhashed.empty()) part->m_Unhashed.reserve(kHashBatchBytes);
+            const size_t piece = std::min(kHashBatchBytes - part->m_Unhashed.size(), keep - fed);
+            part->m_Unhashed.append(data + fed, piece);
+            fed += piece;
+            if (part->m_Unhashed.size() >= kHashBatchBytes) {
+                part->m_Hasher->Submit(std::move(part->m_Unhashed));
+                part->m_Unhashed = std::string();
+            }
+        }
         // The last batch goes before the part's last bytes are counted.
-        const bool last = static_cast<int64_t>(keep) == room;
-        if (part->m_Unhashed.size() >= kHashBatchBytes || last) {
+        if (static_cast<int64_t>(keep) == room && !part->m_Unhashed.empty()) {
             part->m_Hasher->Submit(std::move(part->m_Unhashed));
             part->m_Unhashed = std::string();
         }

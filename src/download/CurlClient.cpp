@@ -12,6 +12,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -25,11 +26,12 @@ std::wstring Describe(int code) { return Utils::AnsiToWide(curl_easy_strerror(st
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-// libcurl hands the body over in pieces of at most 16 KiB; they are
-// gathered into writes of this size, and each written block goes on to the
-// digest, which is computed on a thread of its own meanwhile. Nothing reads
-// the ".part" file while the transfer runs, and the rest is written before
-// the transfer returns.
+// libcurl hands the body over in pieces of up to its receive buffer
+// (CurlClient::kReceiveBufferBytes); they are gathered into writes of at
+// most this size, and each written block goes on to the digest, which is
+// computed on a thread of its own meanwhile (a few blocks queued at most).
+// Nothing reads the ".part" file while the transfer runs, and the rest is
+// written before the transfer returns.
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 
 // Where the body goes: the ".part" file, and the digest of everything the
@@ -50,7 +52,7 @@ struct PartSink {
         }
         if (hasher) hasher->Submit(std::move(pending));
         pending = std::string();
-        pending.reserve(kWriteBufferBytes + CURL_MAX_WRITE_SIZE);
+        pending.reserve(kWriteBufferBytes);
         return true;
     }
 };
@@ -58,8 +60,14 @@ struct PartSink {
 size_t WritePart(char* data, size_t size, size_t count, void* userData) {
     auto* sink = static_cast<PartSink*>(userData);
     const size_t bytes = size * count;
-    sink->pending.append(data, bytes);
-    if (sink->pending.size() >= kWriteBufferBytes && !sink->Flush()) return 0;
+    // Cut to the block size: a piece larger than the room left would make
+    // the block, and each one queued for the digest, grow past it.
+    for (size_t taken = 0; taken < bytes;) {
+        const size_t piece = std::min(kWriteBufferBytes - sink->pending.size(), bytes - taken);
+        sink->pending.append(data + taken, piece);
+        taken += piece;
+        if (sink->pending.size() >= kWriteBufferBytes && !sink->Flush()) return 0;
+    }
     return bytes;
 }
 
@@ -228,7 +236,7 @@ int CurlClient::Transfer() {
     if (m_ResumeFrom > 0 && !part.hasher->SubmitFile(partPath)) part.hasher.reset();
     if (m_ResumeFrom > 0)
         result |= curl_easy_setopt(m_Curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeFrom));
-    part.pending.reserve(kWriteBufferBytes + CURL_MAX_WRITE_SIZE);
+    part.pending.reserve(kWriteBufferBytes);
     if (result == 0) result = curl_easy_perform(m_Curl);
     curl_easy_cleanup(m_Curl);
     m_Curl = nullptr;

@@ -184,6 +184,37 @@ TEST(ImageCache, ReadsEachNameOnceAndRemembersMissingOnes) {
     EXPECT_EQ(reads, 2);
 }
 
+// Past its bytes the cache lets the least recently used image go; it is
+// read and decoded again when asked for, and a pointer given out stays good.
+TEST(ImageCache, KeepsTheRecentlyUsedWithinItsBytesAndDecodesTheRestAgain) {
+    const std::string png = EncodePng(std::vector<uint8_t>(8 * 8 * 4, 255), 8, 8);  // 256 bytes decoded
+    const std::string large = EncodePng(std::vector<uint8_t>(16 * 16 * 4, 255), 16, 16);  // 1024 bytes
+    std::vector<std::wstring> reads;
+    ImageCache cache(
+        [&](std::wstring_view name) -> std::optional<std::vector<uint8_t>> {
+            reads.emplace_back(name);
+            const std::string& bytes = name == L"large.png" ? large : png;
+            return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        },
+        600);
+    cache.Get(L"a.png");
+    cache.Get(L"b.png");
+    cache.Get(L"a.png");                         // a is now the more recent
+    const auto c = cache.Get(L"c.png");          // over 600 bytes: b goes
+    cache.Get(L"a.png");
+    EXPECT_EQ(reads, (std::vector<std::wstring>{L"a.png", L"b.png", L"c.png"}));
+    cache.Get(L"b.png");                         // read again; c goes
+    const auto big = cache.Get(L"large.png");    // alone beyond the bytes: kept alone
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Width(), 16);
+    EXPECT_EQ(cache.Get(L"large.png"), big);
+    cache.Get(L"a.png");
+    EXPECT_EQ(reads, (std::vector<std::wstring>{L"a.png", L"b.png", L"c.png", L"b.png", L"large.png", L"a.png"}));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Width(), 8);
+    EXPECT_EQ(c->Pixels().pixels.size(), 64u);
+}
+
 TEST(Canvas, RoundedBordersAreAntiAliasedAndStraightEdgesSolid) {
     Bitmap target(20, 20);
     Canvas canvas(target);

@@ -102,16 +102,43 @@ const Bitmap& Image::Scaled(const Rect& source, Size size) const {
     return m_Scaled.emplace(key, std::move(scaled)).first->second;
 }
 
+size_t Image::Bytes() const {
+    size_t bytes = m_Pixels.pixels.size() * sizeof(uint32_t);
+    for (const auto& [key, copy] : m_Scaled) bytes += copy.pixels.size() * sizeof(uint32_t);
+    return bytes;
+}
+
 std::shared_ptr<const Image> ImageCache::Get(std::wstring_view name, std::optional<uint32_t> mask) {
     if (name.empty()) return nullptr;
     const int64_t maskKey = mask ? static_cast<int64_t>(*mask & 0xFFFFFFu) : -1;
-    const auto key = std::make_pair(std::wstring(name), maskKey);
-    if (const auto found = m_Images.find(key); found != m_Images.end()) return found->second;
+    const Key key(std::wstring(name), maskKey);
+    if (const auto found = m_Images.find(key); found != m_Images.end()) {
+        found->second.lastUse = ++m_Uses;
+        // Resampled copies made since the last call count too.
+        Trim(key);
+        return found->second.image;
+    }
     std::shared_ptr<const Image> image;
     if (const auto bytes = m_Loader ? m_Loader(name) : std::nullopt; bytes && !bytes->empty())
         image = Image::Decode(bytes->data(), bytes->size(), mask);
-    m_Images.emplace(key, image);
+    m_Images.emplace(key, Entry{image, ++m_Uses});
+    Trim(key);
     return image;
+}
+
+void ImageCache::Trim(const Key& keep) {
+    for (;;) {
+        size_t total = 0;
+        auto oldest = m_Images.end();
+        for (auto it = m_Images.begin(); it != m_Images.end(); ++it) {
+            if (!it->second.image) continue;  // a missing name costs nothing
+            total += it->second.image->Bytes();
+            if (it->first != keep && (oldest == m_Images.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        }
+        if (total <= m_MaxBytes || oldest == m_Images.end()) return;
+        m_Images.erase(oldest);
+    }
 }
 
 }  // namespace toolkit

@@ -23,6 +23,12 @@ constexpr int kMaxImageSide = 4096;
 constexpr size_t kMaxImageFileBytes = 16u << 20;
 // Resampled copies kept per image; past it the oldest set is dropped.
 constexpr size_t kMaxScaledCopies = 64;
+// Decoded pixels an image cache keeps: a page background (600×400, 0.9 MiB)
+// with the parts painted around it. What a page no longer shows, and the
+// frames of an animation beyond it, are decoded again when next painted:
+// a 160×160 frame decodes in about a millisecond, and 25 of them held
+// would cost 2.5 MiB for the whole installation.
+constexpr size_t kMaxCachedImageBytes = 2u << 20;
 
 class Image {
 public:
@@ -42,6 +48,9 @@ public:
     // source lies outside the image or size is not positive.
     const Bitmap& Scaled(const Rect& source, Size size) const;
 
+    // The memory its pixels and resampled copies take.
+    size_t Bytes() const;
+
 private:
     Bitmap m_Pixels;
     mutable std::map<std::tuple<int, int, int, int, int, int>, Bitmap> m_Scaled;
@@ -50,18 +59,32 @@ private:
 // Reads a skin file by name: the archive first, then the disk.
 using FileLoader = std::function<std::optional<std::vector<uint8_t>>(std::wstring_view name)>;
 
-// Images by name (and mask), each decoded once; a name that cannot be
-// loaded is remembered as missing. Window thread only.
+// Images by name (and mask), decoded when first asked for and kept while
+// their bytes stay within maxBytes, the least recently asked for going
+// first (a caller's pointer stays valid); a name that cannot be loaded is
+// remembered as missing. Window thread only.
 class ImageCache {
 public:
-    explicit ImageCache(FileLoader loader) : m_Loader(std::move(loader)) {}
+    explicit ImageCache(FileLoader loader, size_t maxBytes = kMaxCachedImageBytes)
+        : m_Loader(std::move(loader)), m_MaxBytes(maxBytes) {}
 
     // Null when the file is missing or is not an image.
     std::shared_ptr<const Image> Get(std::wstring_view name, std::optional<uint32_t> mask = {});
 
 private:
+    struct Entry {
+        std::shared_ptr<const Image> image;
+        uint64_t lastUse = 0;
+    };
+    using Key = std::pair<std::wstring, int64_t>;
+    // Drops the least recently used images, never keep's, until the rest
+    // fit in m_MaxBytes.
+    void Trim(const Key& keep);
+
     FileLoader m_Loader;
-    std::map<std::pair<std::wstring, int64_t>, std::shared_ptr<const Image>, std::less<>> m_Images;
+    size_t m_MaxBytes;
+    uint64_t m_Uses = 0;
+    std::map<Key, Entry, std::less<>> m_Images;
 };
 
 }  // namespace toolkit
