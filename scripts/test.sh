@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing (scripts/deps.sh),
 # builds the native configuration (the benchmarks too, without running
-# them), then the Windows and ThreadSanitizer ones while the native suite
-# runs; runs the analytics, downloader and installation tests again under
-# ThreadSanitizer, and the same suite cross-compiled under Wine; and ends
-# with one line "N passed, N failed". Exits non-zero on any failure.
+# them), then the ThreadSanitizer and Windows ones in the background while
+# the native suite and the analytics, downloader and installation tests
+# under ThreadSanitizer run; runs the same suite cross-compiled under Wine;
+# and ends with one line "N passed, N failed". Exits non-zero on any
+# failure.
 #
 #   scripts/test.sh            everything
 #   CTEST_ARGS="-R Thread" scripts/test.sh   a subset of both suites
@@ -60,19 +61,25 @@ build_preset() { # preset [build arguments...]
 }
 
 # The native build (with the benchmarks, which are only built, so that they
-# keep compiling) comes first. The Windows build and the ThreadSanitizer
-# build of the programs with threads of their own (the analytics, the
-# downloaders, the installation chain; the toolkit and the tools have none
-# to race) then run in the background at the lowest priority while the
-# native suite runs: the tests spend much of their time waiting on servers
-# and children, and keep the processor whenever they need it.
+# keep compiling) comes first. The ThreadSanitizer build of the programs
+# with threads of their own (the analytics, the downloaders, the
+# installation chain; the toolkit and the tools have none to race), then
+# the Windows build, run in the background at the lowest priority while
+# the native and ThreadSanitizer suites run: those tests spend much of
+# their time waiting on servers and children, and keep the processor
+# whenever they need it.
 build_preset linux || die "the native build failed"
 background_log="$top/build/background-builds.log"
+tsan_built="$top/build/linux-tsan-built"  # the ThreadSanitizer build's exit status
+rm -f "$tsan_built" "$tsan_built.tmp"
 (
   renice -n 19 -p "$BASHPID" >/dev/null
+  build_preset linux-tsan --target analytics_tests download_tests install_tests
+  status=$?
+  echo "$status" >"$tsan_built.tmp" && mv "$tsan_built.tmp" "$tsan_built"
+  [[ $status -eq 0 ]] || exit 1
   build_preset windows || exit 1
   if [[ $windows_suite != windows ]]; then build_preset "$windows_suite" || exit 1; fi
-  build_preset linux-tsan --target analytics_tests download_tests install_tests
 ) >"$background_log" 2>&1 &
 background_builds=$!
 # Counts the results of one run from its JUnit report: ctest's, or
@@ -142,6 +149,7 @@ start_tsan() { # test binary, gtest filter
       timeout 600 "build/linux-tsan/bin/$binary" --gtest_filter="$filter" --gtest_output="xml:$report" >"$log" 2>&1
     echo $? >"$log.rc"
   ) &
+  tsan_runs+=($!)
 }
 collect_tsan() { # test binary
   local binary=$1
@@ -160,20 +168,30 @@ collect_tsan() { # test binary
   [[ $rc -eq 0 || $bad -gt 0 ]] || tail -n 40 "$log"
   tally "linux-tsan $binary" "$ok" "$bad" "$rc"
 }
-stage "waiting for the background builds"
-wait "$background_builds"
-background_status=$?
-cat "$background_log"
-[[ $background_status -eq 0 ]] || die "a background build failed"
+# Waits for the background builds; their log, and the run ends if one failed.
+finish_background_builds() {
+  wait "$background_builds"
+  local status=$?
+  cat "$background_log"
+  [[ $status -eq 0 ]] || die "a background build failed"
+}
+
+stage "waiting for the ThreadSanitizer build"
+while [[ ! -f $tsan_built ]] && kill -0 "$background_builds" 2>/dev/null; do sleep 2; done
+[[ "$(cat "$tsan_built" 2>/dev/null)" == 0 ]] || finish_background_builds
 
 stage "tests: linux-tsan, started side by side"
+tsan_runs=()
 start_tsan analytics_tests '*'
 start_tsan download_tests '*Downloader*'
 start_tsan install_tests '*'
-wait
+wait "${tsan_runs[@]}"
 collect_tsan analytics_tests
 collect_tsan download_tests
 collect_tsan install_tests
+
+stage "waiting for the Windows build"
+finish_background_builds
 
 export NOTAVION_WINE_ARCH=$wine_arch
 scripts/wine-prefix.sh start || die "starting Wine failed"
