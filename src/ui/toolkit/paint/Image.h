@@ -23,12 +23,13 @@ constexpr int kMaxImageSide = 4096;
 constexpr size_t kMaxImageFileBytes = 16u << 20;
 // Resampled copies kept per image; past it the oldest set is dropped.
 constexpr size_t kMaxScaledCopies = 64;
-// Decoded pixels an image cache keeps: a page background (600×400, 0.9 MiB)
-// with the parts painted around it. What a page no longer shows, and the
-// frames of an animation beyond it, are decoded again when next painted:
-// a 160×160 frame decodes in about a millisecond, and 25 of them held
-// would cost 2.5 MiB for the whole installation.
-constexpr size_t kMaxCachedImageBytes = 2u << 20;
+// Decoded pixels an image cache keeps: what one page paints, its 600×400
+// background (0.9 MiB) with an animation of 25 160×160 frames (2.5 MiB) and
+// the parts around them, so that an animation's tick decodes nothing (a
+// frame takes about 0.2 ms, which would triple the tick). What the pages
+// before painted goes as the next page needs room, and is decoded again
+// if it comes back.
+constexpr size_t kMaxCachedImageBytes = 4u << 20;
 
 class Image {
 public:
