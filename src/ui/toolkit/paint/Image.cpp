@@ -114,29 +114,30 @@ std::shared_ptr<const Image> ImageCache::Get(std::wstring_view name, std::option
     const Key key(std::wstring(name), maskKey);
     if (const auto found = m_Images.find(key); found != m_Images.end()) {
         found->second.lastUse = ++m_Uses;
-        // Resampled copies made since the last call count too.
-        Trim(key);
+        Trim(key, found->second);
         return found->second.image;
     }
     std::shared_ptr<const Image> image;
     if (const auto bytes = m_Loader ? m_Loader(name) : std::nullopt; bytes && !bytes->empty())
         image = Image::Decode(bytes->data(), bytes->size(), mask);
-    m_Images.emplace(key, Entry{image, ++m_Uses});
-    Trim(key);
+    Trim(key, m_Images.emplace(key, Entry{image, ++m_Uses}).first->second);
     return image;
 }
 
-void ImageCache::Trim(const Key& keep) {
-    for (;;) {
-        size_t total = 0;
+void ImageCache::Trim(const Key& keep, Entry& kept) {
+    // Resampled copies are made after an image is asked for: they are
+    // counted when it is next asked for (a copy set it dropped, likewise).
+    const size_t now = kept.image ? kept.image->Bytes() : 0;
+    m_Bytes += now - kept.bytes;
+    kept.bytes = now;
+    while (m_Bytes > m_MaxBytes) {
         auto oldest = m_Images.end();
         for (auto it = m_Images.begin(); it != m_Images.end(); ++it) {
-            if (!it->second.image) continue;  // a missing name costs nothing
-            total += it->second.image->Bytes();
-            if (it->first != keep && (oldest == m_Images.end() || it->second.lastUse < oldest->second.lastUse))
-                oldest = it;
+            if (it->second.bytes == 0 || it->first == keep) continue;  // a missing name costs nothing
+            if (oldest == m_Images.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
         }
-        if (total <= m_MaxBytes || oldest == m_Images.end()) return;
+        if (oldest == m_Images.end()) return;
+        m_Bytes -= oldest->second.bytes;
         m_Images.erase(oldest);
     }
 }

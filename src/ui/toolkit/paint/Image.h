@@ -76,14 +76,17 @@ private:
     struct Entry {
         std::shared_ptr<const Image> image;
         uint64_t lastUse = 0;
+        size_t bytes = 0;  // the image's Bytes() when last counted
     };
     using Key = std::pair<std::wstring, int64_t>;
-    // Drops the least recently used images, never keep's, until the rest
-    // fit in m_MaxBytes.
-    void Trim(const Key& keep);
+    // Counts the entry's resampled copies made since it was last counted,
+    // then drops the least recently used images, never keep's, until the
+    // rest fit in m_MaxBytes.
+    void Trim(const Key& keep, Entry& kept);
 
     FileLoader m_Loader;
     size_t m_MaxBytes;
+    size_t m_Bytes = 0;  // the counted bytes of every entry
     uint64_t m_Uses = 0;
     std::map<Key, Entry, std::less<>> m_Images;
 };
