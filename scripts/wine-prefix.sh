@@ -3,8 +3,8 @@
 # NOTAVION_WINE_ARCH=win64, see wine-env.sh).
 #   wine-prefix.sh start   create the prefix if needed, then start a
 #                          persistent wineserver and Wine's services, and
-#                          the shared test collector and package server,
-#                          all detached from every pipe of the caller
+#                          the shared test collector, package server and
+#                          forward proxy, all detached from every pipe of the caller
 #   wine-prefix.sh stop    stop them
 # Without a DISPLAY, start also runs a virtual X server (Xvfb) with a
 # compositing manager (xcompmgr: without one X draws a layered window's
@@ -12,23 +12,26 @@
 # which wine-env.sh hands to every Wine program of the prefix.
 # Detaching matters: Wine's services inherit the pipes of the first Wine
 # process, and ctest would wait for them after every test.
-# A Windows test cannot start the collector or the package server (Linux
-# programs) itself, so one shared collector and one shared package server
-# serve them all (tools/collector/collector.py --shared,
-# tools/package-server/package_server.py --shared); their URLs go to
-# $WINEPREFIX/notavion-collector.url and notavion-package-server.url, which
-# wine-run passes to the tests as NOTAVION_SHARED_COLLECTOR and
-# NOTAVION_SHARED_PACKAGE_SERVER. Starting twice keeps the running ones.
+# A Windows test cannot start the collector, the package server or the
+# forward proxy (Linux programs) itself, so one shared instance of each
+# serves them all (tools/collector/collector.py --shared,
+# tools/package-server/package_server.py --shared,
+# tools/forward-proxy/forward_proxy.py --shared); their URLs go to
+# $WINEPREFIX/notavion-<name>.url, which wine-run passes to the tests as
+# NOTAVION_SHARED_COLLECTOR, NOTAVION_SHARED_PACKAGE_SERVER and
+# NOTAVION_SHARED_FORWARD_PROXY. Starting twice keeps the running ones.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/wine-env.sh
 source "$top/scripts/wine-env.sh"
-# The shared test servers, by name: the collector and the package server.
+# The shared test servers, by name: the collector, the package server and
+# the forward proxy.
 # Each keeps $WINEPREFIX/notavion-<name>.url, .pid and .log.
 server_script() {
   case $1 in
     collector) echo "$top/tools/collector/collector.py" ;;
     package-server) echo "$top/tools/package-server/package_server.py" ;;
+    forward-proxy) echo "$top/tools/forward-proxy/forward_proxy.py" ;;
   esac
 }
 
@@ -167,9 +170,11 @@ start() {
   fi
   start_server collector
   start_server package-server
+  start_server forward-proxy
 }
 
 stop() {
+  stop_server forward-proxy
   stop_server package-server
   stop_server collector
   "$wineserver_program" -k >/dev/null 2>&1 || true

@@ -1,12 +1,13 @@
 #include "download/CCurlDownloader.h"
 
+#include "download/DownloadVerdict.h"
 #include "platform/FileSystem.h"
 #include "utils/Log.h"
 #include "utils/Md5.h"
 #include "utils/Url.h"
 
 namespace {
-constexpr size_t kDigestChars = 32;
+constexpr download::DigestNotes kDigestNotes{L"curl文件md5校验失败", L"curl获取url-md5失败"};
 }
 
 CCurlDownloader::CCurlDownloader(StatusCallback callback, std::wstring url, std::wstring savePath)
@@ -55,23 +56,10 @@ void CCurlDownloader::dlThreadFun() {
         code = m_Client.Start();
     }
 
-    const std::string expected = Utils::GetUrlMd5(m_Client.RealUrl());
-    if (expected.size() == kDigestChars) {
-        // Hashed while it was written; read back only when that was not
-        // possible.
-        const std::string actual = m_Client.Digest().empty() ? Utils::GetFileMd5(m_SavePath) : m_Client.Digest();
-        if (actual.size() == kDigestChars && actual != expected) {
-            Report(DownloadCode::kDigestNote, 0.0, L"curl文件md5校验失败");
-            if (m_Md5Retried) {
-                Report(DownloadCode::kFailed, 0.0, L"LibCurl");
-            } else {
-                m_Md5Retried = true;
-                Report(DownloadCode::kRetryAsked, 0.0, L"LibCurl");
-            }
-            return;
-        }
-    } else {
-        Report(DownloadCode::kDigestNote, 0.0, L"curl获取url-md5失败");
-    }
-    Report(DownloadCode::kComplete, 0.0, L"LibCurl");
+    // Hashed while it was written; read back only when that was not possible.
+    const auto actual = [this] { return m_Client.Digest().empty() ? Utils::GetFileMd5(m_SavePath) : m_Client.Digest(); };
+    const int32_t verdict =
+        download::JudgeDownload(Utils::GetUrlMd5(m_Client.RealUrl()), actual, m_Md5Retried, kDigestNotes,
+                                [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); });
+    Report(verdict, 0.0, L"LibCurl");
 }

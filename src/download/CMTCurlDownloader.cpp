@@ -1,7 +1,10 @@
 #include "download/CMTCurlDownloader.h"
 
 #include "config/InstallerConfig.h"
+#include "download/CurlTransfer.h"
+#include "download/DownloadVerdict.h"
 #include "download/TransferLimits.h"
+#include "http/SharedOptions.h"
 #include "platform/FileSystem.h"
 #include "platform/InputFile.h"
 #include "platform/Thread.h"
@@ -20,32 +23,12 @@
 
 namespace {
 
-constexpr const wchar_t* kFileScheme = L"file:///";
-constexpr size_t kDigestChars = 32;
+constexpr download::DigestNotes kDigestNotes{L"mtcurl文件md5校验失败", L"mtcurl获取url-md5失败"};
 // The join and the verdict are the completion thread's trace, whichever
 // helper writes the line.
 constexpr const wchar_t* kFinishTag = L"CMTCurlDownloader::waitForFinishThreadFun";
 
-size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
-
-int64_t WallClockSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::wstring Describe(int code) { return Utils::AnsiToWide(curl_easy_strerror(static_cast<CURLcode>(code))); }
-
-// Frees a header list when the request is over.
-struct HeaderList {
-    curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
-};
-
 }  // namespace
-
-CMTCurlDownloader::DownloadPartNode::~DownloadPartNode() {
-    if (m_Curl) curl_easy_cleanup(m_Curl);
-}
 
 CMTCurlDownloader::CMTCurlDownloader(StatusCallback callback, std::wstring url, std::wstring savePath)
     : m_Callback(std::move(callback)),
@@ -105,8 +88,7 @@ void CMTCurlDownloader::Start_Down() {
 
     Report(DownloadCode::kBegins, 1.0, L"");
     UTILS_LOG(L"start download\r\n");
-    const std::string address =
-        m_Url.rfind(kFileScheme, 0) == 0 ? Utils::WideToAnsi(m_Url) : Utils::WideToUtf8(m_Url);
+    const std::string address = download::NarrowAddress(m_Url);
 
     platform::DeleteOneFile(m_SavePath);
     {
@@ -174,7 +156,7 @@ std::unique_ptr<CMTCurlDownloader::DownloadPartNode> CMTCurlDownloader::MakePart
     part->m_Start = start;
     part->m_Pos = static_cast<int32_t>(start + held);
     part->m_End = start + size - 1;
-    part->m_Curl = curl_easy_init();
+    part->m_Curl = http::NewEasyHandle();
     part->m_PartUrl = RealUrl();
     if (index == 0) {
         part->m_Hasher = std::make_unique<Utils::Md5Pipeline>();
@@ -211,38 +193,26 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
     m_FileLength = 0;
     m_ProbeCode = CURLE_OK;
     if (!InstallerConfig::Instance().m_CurlReady) return false;
-    CURL* handle = curl_easy_init();
-    if (!handle) return false;
+    http::HeaderList headers;  // before the handle, which goes first
+    headers.Append("Connection: keep-alive");
+    const http::EasyHandle owner = http::NewEasyHandle();
+    if (!owner) return false;
+    CURL* const handle = owner.Get();
 
-    HeaderList headers;
-    headers.list = curl_slist_append(headers.list, "Connection: keep-alive");
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
-    int code = 0;
+    http::SharedOptions shared = download::ProbeOptions(http::Redirects::kFollowed);
+    shared.peerCheck = http::PeerCheck::kSkipped;
+    int code = http::ApplySharedOptions(handle, address, shared);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.Get());
     code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-    code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
-    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-    code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-    const download::TransferLimits& limits = download::Limits();
-    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    // A server that accepted and went silent fails the probe.
-    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.probeSilenceSeconds);
+    code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, download::DiscardBody);
     // So that a downloader going away can end a probe that waits.
     code |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProbeProgress);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    if (code != 0) {
-        curl_easy_cleanup(handle);
-        return false;
-    }
+    if (code != 0) return false;
     m_ProbeCode = curl_easy_perform(handle);
-    if (m_ProbeCode != CURLE_OK) {
-        curl_easy_cleanup(handle);
-        return false;
-    }
+    if (m_ProbeCode != CURLE_OK) return false;
 
     char* effective = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
@@ -261,7 +231,6 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
         m_FileLength = length > std::numeric_limits<int32_t>::max() ? 0 : static_cast<int32_t>(length < 0 ? 0 : length);
         UTILS_LOG(L"Download File Length %lld\r\n", static_cast<long long>(length));
     }
-    curl_easy_cleanup(handle);
     return !RealUrl().empty() && m_FileLength >= kMinFileLength;
 }
 
@@ -275,7 +244,11 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartN
         if (!self->m_Stop.Pause(kPartRetryPause)) break;
     }
     part->m_File.Close();
-    --self->m_ActiveParts;
+    {
+        std::lock_guard<std::mutex> lock(self->m_PartEndLock);
+        --self->m_ActiveParts;
+    }
+    self->m_PartEnded.notify_all();
 }
 
 int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* part) {
@@ -286,28 +259,24 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
     const std::string range = fmt::format("{}-{}", part->m_Pos, part->m_End);
     part->m_BodyAt = -1;
     part->m_BodySeen = 0;
-    CURL* handle = part->m_Curl;
-    int code = 0;
-    code |= curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    CURL* const handle = part->m_Curl.Get();
+    http::SharedOptions shared;
+    shared.connectTimeoutMs = download::Limits().connectSeconds * 1000;
+    shared.silenceSeconds = kLowSpeedSeconds;
+    shared.redirects = http::Redirects::kFollowed;
+    shared.peerCheck = http::PeerCheck::kSkipped;
+    // Fewer, larger reads and writes than libcurl's 16 KiB.
+    shared.receiveBufferBytes = kReceiveBufferBytes;
+    int code = http::ApplySharedOptions(handle, part->m_PartUrl, shared);
     code |= curl_easy_setopt(handle, CURLOPT_URL, part->m_PartUrl.c_str());
     code |= curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L);
-    code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WritePart);
     code |= curl_easy_setopt(handle, CURLOPT_WRITEDATA, part);
     code |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnPartProgress);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, self);
     code |= curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, download::Limits().connectSeconds);
-    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
-    code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     code |= curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
-    // Fewer, larger reads and writes than libcurl's 16 KiB; a library that
-    // refuses the size keeps its own, which only costs speed.
-    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     if (code != 0) {
         curl_easy_reset(handle);
         return code;
@@ -318,7 +287,7 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
     // the range that ends the transfer with the range complete.
     if (code == CURLE_WRITE_ERROR && part->m_Pos > part->m_End) code = CURLE_OK;
     if (code != 0)
-        UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
+        UTILS_LOG(L"error:%d:%s\r\n", code, download::Describe(code));
     else
         UTILS_LOG(L"curl_easy_cleanup\r\n");
     curl_easy_reset(handle);
@@ -333,7 +302,7 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
     size_t bytes = size * count;
     if (part->m_BodyAt < 0) {
         long status = 0;
-        curl_easy_getinfo(part->m_Curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(part->m_Curl.Get(), CURLINFO_RESPONSE_CODE, &status);
         part->m_BodyAt = status == 206 ? part->m_Pos : 0;
     }
     // A server that ignored the range sends the file from its start: skip
@@ -396,7 +365,7 @@ int CMTCurlDownloader::OnPartProgress(void* downloader, int64_t, int64_t, int64_
     auto* self = static_cast<CMTCurlDownloader*>(downloader);
     if (self->m_Stop.Raised()) return 1;
     std::lock_guard<std::mutex> lock(self->m_ProgressLock);
-    const int64_t now = WallClockSeconds();
+    const int64_t now = download::WallClockSeconds();
     if (now <= self->m_LastProgressTime) return 0;
     self->m_LastProgressTime = now;
     int64_t percent = 0;
@@ -419,7 +388,13 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
     while (self->m_ActiveParts > 0) {
         if (!self->m_Stop.Raised() && self->ChaseDigest(chase, block)) continue;
         // Once stopping, the parts end at their next progress call.
-        if (!self->m_Stop.Pause(kFinishPoll)) platform::SleepMilliseconds(10);
+        if (self->m_Stop.Raised()) {
+            platform::SleepMilliseconds(10);
+            continue;
+        }
+        // Woken by the last part's end, so that the join follows at once.
+        std::unique_lock<std::mutex> lock(self->m_PartEndLock);
+        self->m_PartEnded.wait_for(lock, kFinishPoll, [self] { return self->m_ActiveParts == 0; });
     }
     if (self->m_Stop.Raised()) return;  // the destructor cleans up
 
@@ -528,23 +503,18 @@ bool CMTCurlDownloader::JoinParts(DigestChase& chase, std::string& digest) {
 }
 
 void CMTCurlDownloader::FinishComplete(const std::string& digest) {
-    if (m_UrlMd5.size() == kDigestChars) {
-        if (digest.size() == kDigestChars && digest != m_UrlMd5) {
-            Report(DownloadCode::kDigestNote, 0.0, L"mtcurl文件md5校验失败");
-            platform::DeleteOneFile(m_SavePath);
-            DestroyParts();
-            if (m_Retried) {
-                UTILS_LOG_AS(kFinishTag, L"finish recv, md5 chaek failed and retry failed.\r\n");
-                Report(DownloadCode::kFailed, 0.0, L"LibCurl");
-            } else {
-                m_Retried = true;
-                UTILS_LOG_AS(kFinishTag, L"finish recv, md5 chaek failed retry once.\r\n");
-                Report(DownloadCode::kRetryAsked, 0.0, L"LibCurl");
-            }
-            return;
-        }
-    } else {
-        Report(DownloadCode::kDigestNote, 0.0, L"mtcurl获取url-md5失败");
+    const int32_t verdict =
+        download::JudgeDownload(m_UrlMd5, [&digest] { return digest; }, m_Retried, kDigestNotes,
+                                [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); });
+    if (verdict != DownloadCode::kComplete) {
+        platform::DeleteOneFile(m_SavePath);
+        DestroyParts();
+        if (verdict == DownloadCode::kFailed)
+            UTILS_LOG_AS(kFinishTag, L"finish recv, md5 chaek failed and retry failed.\r\n");
+        else
+            UTILS_LOG_AS(kFinishTag, L"finish recv, md5 chaek failed retry once.\r\n");
+        Report(verdict, 0.0, L"LibCurl");
+        return;
     }
     UTILS_LOG_AS(kFinishTag, L"finish recv\r\n");
     DestroyParts();

@@ -21,12 +21,14 @@
 #include "download/DownloadWorker.h"
 #include "download/StatusCallback.h"
 #include "download/StopSignal.h"
+#include "http/CurlHandles.h"
 #include "platform/AppendFile.h"
 #include "platform/InputFile.h"
 #include "utils/Md5.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,8 +36,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-typedef void CURL;
 
 class CMTCurlDownloader : public CDownloader {
 public:
@@ -51,13 +51,11 @@ public:
     static constexpr std::chrono::milliseconds kPartRetryPause{400};
     static constexpr std::chrono::milliseconds kPartStartGap{100};
     static constexpr std::chrono::milliseconds kFinishPoll{200};
-    static constexpr long kMaxRedirects = 30;
     // libcurl's receive buffer for a part (see CurlClient).
     static constexpr long kReceiveBufferBytes = 512 * 1024;
-    // A part slower than kLowSpeedBytes per second for kLowSpeedSeconds fails
+    // A part that receives less than a byte per second for kLowSpeedSeconds fails
     // and is retried. Connections, and the probe's silence, are limited by
     // download::Limits().
-    static constexpr long kLowSpeedBytes = 1;
     static constexpr long kLowSpeedSeconds = 5;
     // m_State values besides 0 and the libcurl codes.
     static constexpr int32_t kPartPending = -1;
@@ -69,7 +67,6 @@ public:
 
     struct DownloadPartNode {
         DownloadPartNode() = default;
-        ~DownloadPartNode();  // cleans up the handle, closes the file
         DownloadPartNode(const DownloadPartNode&) = delete;
         DownloadPartNode& operator=(const DownloadPartNode&) = delete;
 
@@ -77,7 +74,7 @@ public:
         int32_t m_Start = 0;          // offset of the part's first byte in the whole file
         int32_t m_Pos = 0;            // offset of the next byte to fetch
         int32_t m_End = 0;            // offset of the part's last byte (inclusive)
-        CURL* m_Curl = nullptr;       // reused (reset) across the part's attempts
+        http::EasyHandle m_Curl;      // reused (reset) across the part's attempts
         std::string m_PartUrl;
         std::wstring m_PartPath;
         int32_t m_State = kPartPending;  // 0 complete, kPartFileFailed, else the last libcurl code
@@ -171,6 +168,9 @@ private:
     double m_LastPercent = 0.0;
     int64_t m_LastProgressTime = 0;
     std::atomic<int32_t> m_ActiveParts{0};
+    // A part thread's end wakes the completion thread.
+    std::mutex m_PartEndLock;
+    std::condition_variable m_PartEnded;
 
     std::mutex m_HelpersLock;
     std::vector<std::thread> m_Helpers;  // part and completion threads of the attempts

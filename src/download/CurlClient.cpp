@@ -1,7 +1,9 @@
 #include "download/CurlClient.h"
 
+#include "download/CurlTransfer.h"
 #include "download/TransferLimits.h"
 #include "analytics/reporting/InstallerReporting.h"
+#include "http/SharedOptions.h"
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
 #include "utils/Log.h"
@@ -19,12 +21,7 @@
 namespace {
 
 constexpr const wchar_t* kPartSuffix = L".part";
-constexpr const wchar_t* kFileScheme = L"file:///";
 constexpr size_t kMaxReasonChars = 199;
-
-std::wstring Describe(int code) { return Utils::AnsiToWide(curl_easy_strerror(static_cast<CURLcode>(code))); }
-
-size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 // libcurl hands the body over in pieces of up to its receive buffer
 // (CurlClient::kReceiveBufferBytes); they are gathered into writes of at
@@ -71,12 +68,6 @@ size_t WritePart(char* data, size_t size, size_t count, void* userData) {
     return bytes;
 }
 
-// The address as libcurl takes it: UTF-8, but a local file address in the
-// ANSI code page, as the file functions beneath libcurl expect it there.
-std::string NarrowAddress(const std::wstring& url) {
-    return url.rfind(kFileScheme, 0) == 0 ? Utils::WideToAnsi(url) : Utils::WideToUtf8(url);
-}
-
 void ReportRefusedStatus(long status) {
     std::wstring reason = fmt::sprintf(L"1.获取文件大小的状态码为=%ld；", status);
     if (reason.size() > kMaxReasonChars) reason.resize(kMaxReasonChars);
@@ -91,46 +82,13 @@ int ContentLength(CURL* handle, double& length) {
     return code;
 }
 
-int64_t WallClockSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// Frees a header list when the transfer is over.
-struct HeaderList {
-    curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
-};
-
-}  // namespace
-
-namespace {
-
-// A request that receives nothing for that many seconds fails.
-int SetSilenceLimit(CURL* handle, long seconds) {
-    int code = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds);
-    return code;
-}
-
-// The connection and silence limits of a header-only request.
-int SetProbeLimits(CURL* handle) {
-    const download::TransferLimits& limits = download::Limits();
-    int code = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    code |= SetSilenceLimit(handle, limits.probeSilenceSeconds);
-    return code;
-}
-
 // The options of a header-only request that follows redirects; the OR of
 // their codes.
 int SetRedirectProbeOptions(CURL* handle, const std::string& address) {
-    int code = 0;
+    int code = http::ApplySharedOptions(handle, address, download::ProbeOptions(http::Redirects::kFollowed));
     code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-    code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, CurlClient::kMaxRedirects);
     code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-    code |= SetProbeLimits(handle);
+    code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, download::DiscardBody);
     return code;
 }
 
@@ -152,13 +110,12 @@ int CurlClient::Start() {
     UTILS_LOG(L"start download\r\n");
     m_Digest.clear();
     const std::wstring partPath = GetSavePath(true);
-    const std::string address = NarrowAddress(m_Url);
+    const std::string address = download::NarrowAddress(m_Url);
 
     if (m_RealUrl.empty() || m_FileLength < kMinFileLength) {
-        CURL* head = Head(address);
-        m_RealUrl = GetEffectiveUrl(head);
-        m_FileLength = GetDownloadFileLength(head);
-        curl_easy_cleanup(head);
+        const http::EasyHandle head = Head(address);
+        m_RealUrl = GetEffectiveUrl(head.Get());
+        m_FileLength = GetDownloadFileLength(head.Get());
     }
     int result = 0;
     if (m_RealUrl.empty() || m_FileLength < kMinFileLength) {
@@ -167,7 +124,7 @@ int CurlClient::Start() {
         if (m_FileLength < kMinFileLength) result = kSizeRefused;
     }
     if (result == 0) result = Transfer();
-    UTILS_LOG(L"error:%d:%s\r\n", result, Describe(result));
+    UTILS_LOG(L"error:%d:%s\r\n", result, download::Describe(result));
     if (result == 0) {
         platform::DeleteOneFile(m_SavePath);
         // A failed rename (the target held open) still counts as done, but
@@ -181,12 +138,11 @@ int CurlClient::Start() {
 int CurlClient::Transfer() {
     // Without a target the part file would land in the working folder.
     if (m_SavePath.empty()) return kPartFileFailed;
-    m_Curl = curl_easy_init();
+    m_Curl = http::NewEasyHandle();
     if (!m_Curl) return kNoHandle;
     // Ends the call before a transfer.
     const auto endEarly = [this](int result) {
-        curl_easy_cleanup(m_Curl);
-        m_Curl = nullptr;
+        m_Curl.Reset();
         return result;
     };
     PartSink part;
@@ -207,39 +163,39 @@ int CurlClient::Transfer() {
         platform::DeleteOneFile(partPath);
         if (!part.file.Open(partPath)) return endEarly(kPartFileFailed);
     }
-    HeaderList headers;
-    headers.list = curl_slist_append(headers.list, "Connection: keep-alive");
-    headers.list = curl_slist_append(headers.list, "Accept-Encoding: gzip, deflate");
-    curl_easy_setopt(m_Curl, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(m_Curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(m_Curl, CURLOPT_TCP_KEEPIDLE, 10L);
-    curl_easy_setopt(m_Curl, CURLOPT_TCP_KEEPINTVL, 10L);
-    curl_easy_setopt(m_Curl, CURLOPT_TIMEOUT, 0L);
-    int result = 0;
-    result |= curl_easy_setopt(m_Curl, CURLOPT_URL, m_RealUrl.c_str());
-    result |= curl_easy_setopt(m_Curl, CURLOPT_FOLLOWLOCATION, 1L);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_WRITEFUNCTION, WritePart);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_WRITEDATA, &part);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_NOPROGRESS, 0L);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_XFERINFODATA, this);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_FAILONERROR, 1L);
-    result |= curl_easy_setopt(m_Curl, CURLOPT_CONNECTTIMEOUT, download::Limits().connectSeconds);
-    result |= SetSilenceLimit(m_Curl, download::Limits().bodySilenceSeconds);
-    // Fewer, larger reads and writes than libcurl's 16 KiB; a library that
-    // refuses the size keeps its own, which only costs speed.
-    curl_easy_setopt(m_Curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    CURL* const curl = m_Curl.Get();
+    const download::TransferLimits& limits = download::Limits();
+    http::SharedOptions shared;
+    shared.connectTimeoutMs = limits.connectSeconds * 1000;
+    shared.silenceSeconds = limits.bodySilenceSeconds;
+    shared.redirects = http::Redirects::kFollowed;
+    // Fewer, larger reads and writes than libcurl's 16 KiB.
+    shared.receiveBufferBytes = kReceiveBufferBytes;
+    int result = http::ApplySharedOptions(curl, m_RealUrl, shared);
+    http::HeaderList headers;
+    headers.Append("Connection: keep-alive");
+    headers.Append("Accept-Encoding: gzip, deflate");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.Get());
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, 10L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, 10L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
+    result |= curl_easy_setopt(curl, CURLOPT_URL, m_RealUrl.c_str());
+    result |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WritePart);
+    result |= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &part);
+    result |= curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    result |= curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+    result |= curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    result |= curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     int64_t size = 0;
     m_ResumeFrom = platform::QueryFileSize(partPath, size) ? size : -1;
     part.hasher = std::make_unique<Utils::Md5Pipeline>();
     if (m_ResumeFrom > 0 && !part.hasher->SubmitFile(partPath)) part.hasher.reset();
     if (m_ResumeFrom > 0)
-        result |= curl_easy_setopt(m_Curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeFrom));
+        result |= curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeFrom));
     part.pending.reserve(kWriteBufferBytes);
-    if (result == 0) result = curl_easy_perform(m_Curl);
-    curl_easy_cleanup(m_Curl);
-    m_Curl = nullptr;
+    if (result == 0) result = curl_easy_perform(curl);
+    m_Curl.Reset();
     // What arrived before an error is kept too: a retry resumes after it.
     if (!part.Flush() && result == 0) result = CURLE_WRITE_ERROR;
     part.file.Close();
@@ -257,12 +213,12 @@ int CurlClient::ProgressCallback(void* client, int64_t totalToDownload, int64_t 
                                  int64_t) {
     auto* self = static_cast<CurlClient*>(client);
     if (self->m_Stop) return 1;
-    const int64_t now = WallClockSeconds();
+    const int64_t now = download::WallClockSeconds();
     if (now <= self->m_LastProgressTime) return 0;
     self->m_LastProgressTime = now;
     curl_off_t averageSpeed = 0;
     const double speed = self->m_Curl &&
-                                 curl_easy_getinfo(self->m_Curl, CURLINFO_SPEED_DOWNLOAD_T, &averageSpeed) == CURLE_OK
+                                 curl_easy_getinfo(self->m_Curl.Get(), CURLINFO_SPEED_DOWNLOAD_T, &averageSpeed) == CURLE_OK
                              ? static_cast<double>(averageSpeed)
                              : 0.0;
     double percent;
@@ -280,17 +236,17 @@ int CurlClient::ProgressCallback(void* client, int64_t totalToDownload, int64_t 
     return 0;
 }
 
-CURL* CurlClient::Head(const std::string& address) {
-    CURL* handle = curl_easy_init();
+http::EasyHandle CurlClient::Head(const std::string& address) {
+    http::EasyHandle handle = http::NewEasyHandle();
     int code = 0;
     if (handle) {
-        code = SetRedirectProbeOptions(handle, address);
+        code = SetRedirectProbeOptions(handle.Get(), address);
         if (code == 0) {
-            code = curl_easy_perform(handle);
-            if (code != 0) UTILS_LOG(L"error:%d:%s", code, Describe(code));
+            code = curl_easy_perform(handle.Get());
+            if (code != 0) UTILS_LOG(L"error:%d:%s", code, download::Describe(code));
         }
     }
-    UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
+    UTILS_LOG(L"error:%d:%s\r\n", code, download::Describe(code));
     return handle;
 }
 
@@ -303,7 +259,7 @@ std::string CurlClient::GetEffectiveUrl(CURL* handle) {
 double CurlClient::GetDownloadFileLength(CURL* handle) {
     double length = -1.0;
     const int code = handle ? ContentLength(handle, length) : static_cast<int>(CURLE_BAD_FUNCTION_ARGUMENT);
-    UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
+    UTILS_LOG(L"error:%d:%s\r\n", code, download::Describe(code));
     long status = 0;
     if (handle && curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
         status <= 399)
@@ -315,40 +271,39 @@ double CurlClient::GetDownloadFileLength(CURL* handle) {
 double CurlClient::GetDownloadFileLength_Str(const std::string& address) {
     double length = -1.0;
     int code = 0;
-    CURL* handle = curl_easy_init();
+    const http::EasyHandle handle = http::NewEasyHandle();
     if (handle) {
-        code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-        code |= curl_easy_setopt(handle, CURLOPT_HEADER, 1L);
-        code |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-        code |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-        code |= SetProbeLimits(handle);
+        CURL* const curl = handle.Get();
+        code = http::ApplySharedOptions(curl, address, download::ProbeOptions(http::Redirects::kNotFollowed));
+        code |= curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+        code |= curl_easy_setopt(curl, CURLOPT_HEADER, 1L);
+        code |= curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        code |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, download::DiscardBody);
         if (code == 0) {
-            curl_easy_perform(handle);
-            ContentLength(handle, length);
+            curl_easy_perform(curl);
+            ContentLength(curl, length);
             long status = 0;
-            const int statusCode = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            const int statusCode = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             if (statusCode != CURLE_OK || status < 200 || status > 400) {
                 ReportRefusedStatus(status);
                 code = statusCode;
             }
         }
     }
-    UTILS_LOG(L"error:%d:%s\r\n", code, Describe(code));
-    curl_easy_cleanup(handle);
+    UTILS_LOG(L"error:%d:%s\r\n", code, download::Describe(code));
     return length;
 }
 
 std::string CurlClient::GetRealUrl_Str(const std::string& address) {
     std::string result;
-    CURL* handle = curl_easy_init();
+    const http::EasyHandle handle = http::NewEasyHandle();
     if (handle) {
-        int code = SetRedirectProbeOptions(handle, address);
+        int code = SetRedirectProbeOptions(handle.Get(), address);
         if (code == 0) {
-            code = curl_easy_perform(handle);
-            if (code != 0) UTILS_LOG(L"error:%d:%s", code, Describe(code));
-            else result = GetEffectiveUrl(handle);
+            code = curl_easy_perform(handle.Get());
+            if (code != 0) UTILS_LOG(L"error:%d:%s", code, download::Describe(code));
+            else result = GetEffectiveUrl(handle.Get());
         }
     }
-    curl_easy_cleanup(handle);
     return result.empty() ? address : result;
 }

@@ -6,12 +6,12 @@
 // The body goes into "<target>.part", which is resumed when it exists and
 // renamed to the target only after a complete transfer. A package under
 // 1 MiB, or one whose size cannot be learned, is refused before any body is
-// transferred. Every request follows at most kMaxRedirects redirects.
+// transferred. Every request follows at most http::kMaxRedirects redirects.
+#include "http/CurlHandles.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
-
-typedef void CURL;
 
 class CurlClient {
 public:
@@ -25,8 +25,6 @@ public:
     static constexpr int kSizeRefused = -998;
     // CURLE_PARTIAL_FILE: the body ended before its announced length.
     static constexpr int kCutOff = 18;
-    // libcurl's own later default: a redirect loop ends instead of spinning.
-    static constexpr long kMaxRedirects = 30;
     // libcurl's receive buffer for the transfer (its largest size in
     // older versions; the default is 16 KiB).
     static constexpr long kReceiveBufferBytes = 512 * 1024;
@@ -68,8 +66,8 @@ public:
                                 int64_t uploadedNow);
 
     // A handle on which a header-only request following redirects ran (also
-    // when it failed); null when none could be made. The caller cleans it up.
-    static CURL* Head(const std::string& address);
+    // when it failed); empty when none could be made.
+    static http::EasyHandle Head(const std::string& address);
     static std::string GetEffectiveUrl(CURL* handle);
     // The announced size, or -1.0; a final status outside 200-399 is
     // reported as a failed task and gives -1.0.
@@ -101,5 +99,5 @@ private:
     std::atomic<bool> m_Stop{false};
     std::string m_RealUrl;
     std::string m_Digest;
-    CURL* m_Curl = nullptr;
+    http::EasyHandle m_Curl;  // the transfer in progress
 };

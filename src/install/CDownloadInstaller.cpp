@@ -1,9 +1,7 @@
 #include "install/CDownloadInstaller.h"
 
 #include "config/InstallerConfig.h"
-#include "download/CCurlDownloader.h"
-#include "download/CMTCurlDownloader.h"
-#include "download/CWinDownloader.h"
+#include "download/DownloaderChoice.h"
 #include "install/InstallCodes.h"
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
@@ -123,15 +121,7 @@ std::unique_ptr<CDownloader> CDownloadInstaller::CreateDownloader(int32_t type) 
     StatusCallback receiver = [this](int32_t code, double value, const wchar_t* text) {
         OnDownloadStatus(code, value, text);
     };
-    const std::wstring packagePath = PackagePath();
-    switch (type) {
-        case 2:
-            return std::make_unique<CWinDownloader>(std::move(receiver), m_Url, packagePath);
-        case 3:
-            return std::make_unique<CMTCurlDownloader>(std::move(receiver), m_Url, packagePath);
-        default:
-            return std::make_unique<CCurlDownloader>(std::move(receiver), m_Url, packagePath);
-    }
+    return download::MakeDownloader(type, std::move(receiver), m_Url, PackagePath());
 }
 
 void CDownloadInstaller::PrepareUninstaller() {

@@ -1,39 +1,28 @@
 #include "install/CInstaller.h"
 
 #include "config/InstallerConfig.h"
-#include "install/ErrorDrain.h"
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
-#include "install/ReportReader.h"
 #include "utils/Log.h"
 #include "utils/Text.h"
 
 namespace {
 
 constexpr const wchar_t* kFailText = L"安装包安装失败";
-constexpr uint32_t kPollMs = 100;
 
 const wchar_t* Flag(bool value) { return value ? L"true" : L"false"; }
 
 }  // namespace
 
 CInstaller::CInstaller(StatusCallback callback, std::wstring command, std::wstring installDir)
-    : m_InstallDir(std::move(installDir)), m_Callback(std::move(callback)), m_Command(std::move(command)) {}
+    : m_InstallDir(std::move(installDir)),
+      m_Callback(std::move(callback)),
+      m_Command(std::move(command)),
+      m_Child(L"ABDEF", [this] { Run(); }) {}
 
-CInstaller::~CInstaller() {
-    if (m_Thread) m_Thread->Join();
-}
+CInstaller::~CInstaller() = default;
 
-void CInstaller::Start() {
-    std::wstring commandLine = BuildCommandLine();
-    // The previous run has ended before its line is replaced.
-    if (m_Thread) m_Thread->Join();
-    m_CommandLine = std::move(commandLine);
-    Utils::RestartThread(m_Thread, this, L"ABDEF", [](void* self) {
-        static_cast<CInstaller*>(self)->Run();
-        return 0u;
-    });
-}
+void CInstaller::Start() { m_Child.Start(BuildCommandLine()); }
 
 std::wstring CInstaller::BuildCommandLine() const {
     std::wstring line = m_Command;
@@ -59,26 +48,13 @@ void CInstaller::Run() {
     if (m_Command.empty()) Report(InstallCode::kFailed, 1.0);
     Report(InstallCode::kProgress, 0.0);
 
-    try {
-        m_Process = Utils::Process::Create(m_CommandLine);
-    } catch (const Utils::Exception&) {
+    const install::ChildRun::Outcome outcome = m_Child.RunChild(
+        m_CodePage, [this](const std::wstring& line) { return Parse(line); }, install::ChildRun::Reading::kUntilResult);
+    if (outcome == install::ChildRun::Outcome::kNotStarted) {
         Report(InstallCode::kFailed, 2.0);
         return;
     }
-
-    bool reported = false;
-    {
-        const install::ErrorDrain drain(*m_Process);
-        reported = install::ReadUntilResult(*m_Process, m_CodePage,
-                                            [this](const std::wstring& line) { return Parse(line); }, kPollMs);
-        // Later output is not parsed, but read, so that a child that goes
-        // on writing is not blocked on a full pipe.
-        install::DiscardStream(*m_Process, Utils::ChildStream::kOutput);
-        m_Process->WaitForExit(-1);
-    }
-    m_Process->Close();
-    m_Process.reset();
-    if (!reported) Report(InstallCode::kSucceeded, 1.0);
+    if (outcome == install::ChildRun::Outcome::kNoResult) Report(InstallCode::kSucceeded, 1.0);
     if (m_OnChildEnded) m_OnChildEnded();
 }
 

@@ -11,8 +11,7 @@
 // on a full pipe. Once the child has ended, a program it started that
 // inherited its output does not hold the runner (ChildStreamReader).
 #include "download/StatusCallback.h"
-#include "utils/Process.h"
-#include "utils/Thread.h"
+#include "install/ChildRun.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,7 +51,7 @@ public:
     // 1000 after State=Fail or Error= (the last one counts).
     int Parse(const std::wstring& text);
 
-    const std::wstring& CommandLine() const { return m_CommandLine; }
+    const std::wstring& CommandLine() const { return m_Child.CommandLine(); }
     Version InstallVersion() const { return m_InstallVersion; }
     uint32_t CodePage() const { return m_CodePage; }
 
@@ -74,11 +73,9 @@ private:
 
     StatusCallback m_Callback;
     const std::wstring m_Command;
-    std::wstring m_CommandLine;
     // The code page of the child's output; an "Encode=" line changes it for
     // this run and later ones. Worker only.
     uint32_t m_CodePage = 0;
     Version m_InstallVersion;
-    std::unique_ptr<Utils::Process> m_Process;  // worker only
-    std::unique_ptr<Utils::Thread> m_Thread;    // last: joined before the members above go
+    install::ChildRun m_Child;  // last: its run ends before the members above go
 };

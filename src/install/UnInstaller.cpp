@@ -1,9 +1,7 @@
 #include "install/UnInstaller.h"
 
-#include "install/ErrorDrain.h"
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
-#include "install/ReportReader.h"
 #include "platform/FileSystem.h"
 #include "utils/SystemInfo.h"
 #include "utils/Text.h"
@@ -18,21 +16,14 @@ const wchar_t* Flag(bool value) { return value ? L"true" : L"false"; }
 }  // namespace
 
 UnInstaller::UnInstaller(StatusCallback callback, std::wstring exePath, std::wstring installedDir)
-    : m_Callback(std::move(callback)), m_ExePath(std::move(exePath)), m_InstalledDir(std::move(installedDir)) {}
+    : m_Callback(std::move(callback)),
+      m_ExePath(std::move(exePath)),
+      m_InstalledDir(std::move(installedDir)),
+      m_Child(L"UnInstaller", [this] { Run(); }) {}
 
-UnInstaller::~UnInstaller() {
-    if (m_Thread) m_Thread->Join();
-}
+UnInstaller::~UnInstaller() = default;
 
-void UnInstaller::Start() {
-    std::wstring commandLine = BuildCommandLine();
-    if (m_Thread) m_Thread->Join();  // a previous run has ended before its line is replaced
-    m_CommandLine = std::move(commandLine);
-    Utils::RestartThread(m_Thread, this, L"UnInstaller", [](void* self) {
-        static_cast<UnInstaller*>(self)->Run();
-        return 0u;
-    });
-}
+void UnInstaller::Start() { m_Child.Start(BuildCommandLine()); }
 
 std::wstring UnInstaller::BuildCommandLine() const {
     std::wstring user;
@@ -55,28 +46,14 @@ void UnInstaller::Run() {
     }
     Report(UninstallCode::kProgress, 0.0);
 
-    if (m_Process) {
-        m_Process->Close();
-        m_Process.reset();
-    }
-    try {
-        // A line over 1023 characters is refused here as well.
-        m_Process = Utils::Process::Create(m_CommandLine);
-    } catch (const Utils::Exception&) {
+    // A line over 1023 characters is refused as well.
+    const install::ChildRun::Outcome outcome = m_Child.RunChild(
+        m_CodePage, [this](const std::wstring& line) { return Parse(line); }, install::ChildRun::Reading::kEverything);
+    if (outcome == install::ChildRun::Outcome::kNotStarted) {
         Report(UninstallCode::kNotRun, 2.0);
         return;
     }
-
-    bool unreported = true;
-    {
-        const install::ErrorDrain drain(*m_Process);
-        unreported = !install::ReadAllReports(*m_Process, m_CodePage,
-                                              [this](const std::wstring& line) { return Parse(line); });
-        m_Process->WaitForExit(-1);
-    }
-    m_Process->Close();
-    m_Process.reset();
-    if (unreported) Report(UninstallCode::kSucceeded, 1.0);
+    if (outcome == install::ChildRun::Outcome::kNoResult) Report(UninstallCode::kSucceeded, 1.0);
 }
 
 int UnInstaller::Parse(const std::wstring& text) {

@@ -12,8 +12,7 @@
 // it started that inherited its output does not hold the runner; the error
 // output is read and thrown away.
 #include "download/StatusCallback.h"
-#include "utils/Process.h"
-#include "utils/Thread.h"
+#include "install/ChildRun.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,17 +48,15 @@ public:
     // Error= (the last one counts).
     int Parse(const std::wstring& text);
 
-    const std::wstring& CommandLine() const { return m_CommandLine; }
+    const std::wstring& CommandLine() const { return m_Child.CommandLine(); }
     uint32_t CodePage() const { return m_CodePage; }
 
 private:
     void Report(int32_t code, double value, const std::wstring& text = L"") const;
 
     StatusCallback m_Callback;
-    std::wstring m_CommandLine;
     const std::wstring m_ExePath;
     const std::wstring m_InstalledDir;
-    uint32_t m_CodePage = 0;                    // worker only
-    std::unique_ptr<Utils::Process> m_Process;  // worker only
-    std::unique_ptr<Utils::Thread> m_Thread;    // last: joined before the members above go
+    uint32_t m_CodePage = 0;    // worker only
+    install::ChildRun m_Child;  // last: its run ends before the members above go
 };

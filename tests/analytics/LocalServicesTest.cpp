@@ -9,7 +9,6 @@
 #include "platform/Thread.h"
 #include "support/Collector.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -71,10 +70,6 @@ std::string DateTimeText(int64_t milliseconds) {
 
 class LocalServicesTest : public TrackerFixture {
 protected:
-    // The location service needs the HTTP library started.
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
-
     static LocalServices On(std::string locationUrl, std::chrono::milliseconds period = kShortPeriod) {
         LocalServices local;
         local.enabled = true;

@@ -5,7 +5,6 @@
 #include "platform/Thread.h"
 #include "support/Collector.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -56,8 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LocationService : public testing::Test {
 protected:
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
     void TearDown() override { CvLocationTime::Stop(); }
 
     static std::string LocationUrl(const Collector& collector) {

@@ -16,13 +16,6 @@ using cv_analytics::PostResponse;
 using cv_analytics::UploadClient;
 using testsupport::Collector;
 
-class HttpLibrary : public testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(curl_global_init(CURL_GLOBAL_ALL), CURLE_OK); }
-    void TearDown() override { curl_global_cleanup(); }
-};
-const auto* const kHttpLibrary = testing::AddGlobalTestEnvironment(new HttpLibrary);
-
 std::string Record(int i) {
     return R"({"_track_id":)" + std::to_string(i) + R"(,"event":"cv_)" "\xE4\xB8\xAD" R"(","x":"a+b/c=d"})";
 }

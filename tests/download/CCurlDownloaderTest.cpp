@@ -16,7 +16,6 @@
 #include "utils/Path.h"
 #include "utils/Text.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <fmt/format.h>
@@ -65,9 +64,6 @@ std::vector<std::string> GetRanges(PackageServer& server) {
 
 class CurlDownloader : public testing::Test {
 protected:
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
-
     std::wstring Target() const { return m_Folder / L"Notavion Setup.exe"; }
 
     std::string TargetBytes() const {
@@ -169,11 +165,9 @@ constexpr const wchar_t* kTargetVariable = L"NOTAVION_TEST_TARGET";
 // The download above as a child program, run by an unprivileged user when
 // the test's own process may replace any file.
 CHILD_ROLE("curl-downloader-unreplaceable-target") {
-    curl_global_init(CURL_GLOBAL_ALL);
     for (const std::string& line : DownloadOverUnreplaceableTarget(platform::ReadEnvironmentVariable(kUrlVariable),
                                                                    platform::ReadEnvironmentVariable(kTargetVariable)))
         std::printf("%s\n", line.c_str());
-    curl_global_cleanup();
     return 0;
 }
 
@@ -253,7 +247,6 @@ TEST_F(CurlDownloader, AServerIgnoringRangesIsDownloadedFromTheStartAgain) {
 // one cut-off transfer, then five refused connections traced with their
 // code, then the final 1004 with 7 about five pauses of 500 ms later.
 CHILD_ROLE("curl-downloader-outage") {
-    curl_global_init(CURL_GLOBAL_ALL);
     testsupport::TempFolder folder;
     const std::wstring target = folder / L"setup.exe";
     {
@@ -270,7 +263,6 @@ CHILD_ROLE("curl-downloader-outage") {
         UTILS_LOG(L"outcome %d %.1f %s after %d ms\r\n", last.code, last.value, last.text,
                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(last.at - gone).count()));
     }
-    curl_global_cleanup();
     return 0;
 }
 

@@ -16,7 +16,6 @@
 #include "utils/Path.h"
 #include "utils/Text.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -37,9 +36,6 @@ constexpr const char* kName = "NotavionSetup.exe";
 
 class MTCurlDownloader : public testing::Test {
 protected:
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
-
     std::wstring Target() const { return m_Folder / L"Notavion Setup.exe"; }
 
     // Downloads the product address of server, answering 1005 with Start
@@ -364,7 +360,6 @@ TEST_F(MTCurlDownloader, DestructionAbortsAStalledDownloadPromptly) {
 // Two packages of two parts each: one whose digest folder is wrong (the
 // retry is granted once, then the download fails), then a good one.
 CHILD_ROLE("mt-downloader-verdicts") {
-    curl_global_init(CURL_GLOBAL_ALL);
     testsupport::TempFolder folder;
     for (const wchar_t* options : {L"--fault product=wrong-digest", L""}) {
         PackageServer server(options);
@@ -376,7 +371,6 @@ CHILD_ROLE("mt-downloader-verdicts") {
         if (!log.WaitForFinal(std::chrono::seconds(60))) return 2;
         UTILS_LOG(L"outcome %d\r\n", log.Codes().back());
     }
-    curl_global_cleanup();
     return 0;
 }
 

@@ -28,9 +28,6 @@ namespace {
 
 class CurlClientFiles : public testing::Test {
 protected:
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
-
     // "file:///" and the path with forward slashes (a Windows path keeps its
     // drive letter after the three slashes).
     static std::wstring FileUrl(std::wstring path) {
@@ -131,9 +128,6 @@ TEST(CurlClient, ProgressIsReportedOncePerSecond) {
 // Against the package server: probes, redirects, resuming, faults.
 class CurlClientServer : public trackertest::TrackerFixture {
 protected:
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
-
     void SetUp() override {
         TrackerFixture::SetUp();
         m_Saved = InstallerConfig::Instance();
@@ -265,7 +259,6 @@ TEST_F(CurlClientServer, RetryResumesWithoutASecondProbe) {
 
 // One whole transfer as a program of its own, for its trace.
 CHILD_ROLE("curl-client-transfer") {
-    curl_global_init(CURL_GLOBAL_ALL);
     testsupport::TempFolder folder;
     int result = -1;
     {
@@ -274,7 +267,6 @@ CHILD_ROLE("curl-client-transfer") {
         CurlClient client(Utils::Utf8ToWide(server.ProductUrl()), folder / L"setup.exe", nullptr, nullptr);
         result = client.Start();
     }
-    curl_global_cleanup();
     return result;
 }
 

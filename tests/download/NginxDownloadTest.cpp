@@ -13,7 +13,6 @@
 #include "support/TestFiles.h"
 #include "utils/Text.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -105,7 +104,6 @@ class NginxDownload : public testing::TestWithParam<DownloaderCase> {
 protected:
     // One package for every downloader: writing 25 MiB once is enough.
     static void SetUpTestSuite() {
-        curl_global_init(CURL_GLOBAL_ALL);
         s_Root = new testsupport::TempFolder;
         s_Package = new std::string(kPackageBytes, '\0');
         uint32_t state = 20240601;
@@ -119,7 +117,6 @@ protected:
         delete s_PackagePath;
         delete s_Package;
         delete s_Root;
-        curl_global_cleanup();
     }
 
     static testsupport::TempFolder* s_Root;

@@ -12,7 +12,6 @@
 #include "support/TestFiles.h"
 #include "utils/Text.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -47,9 +46,6 @@ std::unique_ptr<CDownloader> MakeDownloader(int type, StatusCallback callback, c
 
 class SilentServer : public testing::TestWithParam<SilentCase> {
 protected:
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
-
     void SetUp() override {
         m_Saved = download::SetLimits(
             {.connectSeconds = 60, .probeSilenceSeconds = 1, .bodySilenceSeconds = 2, .systemSilenceSeconds = 1});

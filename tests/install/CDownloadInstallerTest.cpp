@@ -16,7 +16,6 @@
 #include "utils/Path.h"
 #include "utils/SystemInfo.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -59,9 +58,6 @@ std::vector<int32_t> Milestones(const StatusLog& log) {
 
 class Orchestrator : public testing::Test {
 protected:
-    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
-    static void TearDownTestSuite() { curl_global_cleanup(); }
-
     // The variables that name the temporary folder (Windows, POSIX).
     static constexpr const wchar_t* kTempVariables[] = {L"TMP", L"TEMP", L"TMPDIR"};
 
@@ -457,14 +453,12 @@ std::optional<std::vector<int32_t>> RunJobInChild(int32_t downloadType, const st
 }
 
 CHILD_ROLE("orchestrator-retry") {
-    curl_global_init(CURL_GLOBAL_ALL);
     const auto milestones = RunJobInChild(std::stoi(platform::ReadEnvironmentVariable(kTypeVariable)),
                                           platform::ReadEnvironmentVariable(kServerOptionsVariable));
     if (!milestones) return 2;
     std::wstring codes;
     for (const int32_t code : *milestones) codes += L" " + std::to_wstring(code);
     UTILS_LOG(L"codes%s\r\n", codes);
-    curl_global_cleanup();
     return 0;
 }
 
@@ -498,9 +492,7 @@ TEST_F(Orchestrator, ARetryAskedByADownloaderStartsItAgain) {
 }
 
 CHILD_ROLE("orchestrator-chain") {
-    curl_global_init(CURL_GLOBAL_ALL);
     if (!RunJobInChild(3, L"")) return 2;
-    curl_global_cleanup();
     return 0;
 }
 

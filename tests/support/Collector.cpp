@@ -43,7 +43,6 @@ Collector::Collector(const std::wstring& options) {
 
 Collector::~Collector() {
     if (m_Process || !m_SessionUrl.empty()) StopAndReadRecords();
-    if (m_HttpLibrary) curl_global_cleanup();
 }
 
 std::string Collector::Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/collect"; }
@@ -102,7 +101,6 @@ void Collector::OpenSession(const std::string& sharedUrl, const std::wstring& op
         }
         body += Utils::WideToUtf8(argument) + "\n";
     }
-    m_HttpLibrary = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
     const HttpReply reply = Request("POST", sharedUrl + "/session", body);
     // The answer is "<id> <port>".
     std::istringstream fields(reply.body);

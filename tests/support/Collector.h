@@ -47,7 +47,6 @@ private:
     // test uploading a lot never blocks the collector on a full pipe.
     std::unique_ptr<TempFolder> m_RecordsFolder;
     std::string m_SessionUrl;  // shared: <shared collector>/s/<id> until closed
-    bool m_HttpLibrary = false;  // shared: curl_global_init to balance
 };
 
 }  // namespace testsupport

@@ -258,8 +258,6 @@ NginxServer::NginxServer(const std::wstring& root, const std::string& packagePat
         ADD_FAILURE() << "not a package path nginx can redirect to: \"" << packagePath << "\"";
         return;
     }
-    m_HttpLibrary = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
-
     std::mt19937 generator(std::random_device{}());
     std::uniform_int_distribution<int> ports(kFirstPort, kLastPort);
     const std::string token = RandomToken(generator);
@@ -277,7 +275,6 @@ NginxServer::NginxServer(const std::wstring& root, const std::string& packagePat
 
 NginxServer::~NginxServer() {
     Stop();
-    if (m_HttpLibrary) curl_global_cleanup();
 }
 
 NginxServer::Launch NginxServer::StartOnPort(int port, const std::string& token) {

@@ -88,7 +88,6 @@ private:
     const std::string m_PackagePath;
     std::unique_ptr<Utils::Process> m_Process;
     int m_Port = 0;
-    bool m_HttpLibrary = false;  // curl_global_init to balance (the probes)
 };
 
 }  // namespace testsupport

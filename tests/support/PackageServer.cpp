@@ -72,7 +72,6 @@ bool ParseRequest(const std::string& line, PackageRequest& request) {
 }  // namespace
 
 PackageServer::PackageServer(const std::wstring& options) {
-    m_HttpLibrary = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
     std::string sharedUrl = Utils::WideToUtf8(platform::ReadEnvironmentVariable(kSharedServerVariable));
     if (sharedUrl.empty() && !StartChild(sharedUrl)) return;
     OpenSession(sharedUrl, options);
@@ -80,7 +79,6 @@ PackageServer::PackageServer(const std::wstring& options) {
 
 PackageServer::~PackageServer() {
     Stop();
-    if (m_HttpLibrary) curl_global_cleanup();
 }
 
 bool PackageServer::StartChild(std::string& sharedUrl) {

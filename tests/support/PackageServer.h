@@ -79,7 +79,6 @@ private:
     std::unique_ptr<Utils::Process> m_Process;  // native: the shared server it started
     std::string m_SessionUrl;                   // <shared server>/s/<id> until closed
     int m_Port = 0;
-    bool m_HttpLibrary = false;  // curl_global_init to balance
     struct StoredFile {
         std::string bytes;
         std::string md5;

@@ -19,12 +19,6 @@ constexpr long kTransferSeconds = 30;
 constexpr size_t kPackageSize = 1536 * 1024;
 constexpr const char* kName = "NotavionSetup 2.7z";
 
-class HttpLibrary : public testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(curl_global_init(CURL_GLOBAL_ALL), CURLE_OK); }
-    void TearDown() override { curl_global_cleanup(); }
-};
-const auto* const kHttpLibrary = testing::AddGlobalTestEnvironment(new HttpLibrary);
 
 struct Fetched {
     CURLcode code = CURLE_FAILED_INIT;

@@ -1,6 +1,7 @@
 """Pieces shared by the stand-in servers of the tests (tools/collector,
-tools/package-server): where their lines go, session options that fail
-without exiting, and stopping when the starting test goes away."""
+tools/package-server, tools/forward-proxy): where their lines go, session options that fail
+without exiting, stopping when the starting test goes away, and the
+session bookkeeping of a shared server."""
 
 import argparse
 import bisect
@@ -65,3 +66,37 @@ def stop_when_stdin_closes(server):
         server.shutdown()
 
     threading.Thread(target=watch, daemon=True).start()
+
+
+class SessionControl:
+    """The session bookkeeping of a shared server's own port, for a
+    BaseHTTPRequestHandler whose server carries `lock` and `sessions`
+    (id -> session with close()): finding a session by its path and
+    ending one."""
+
+    def find_session(self, path_pattern):
+        match = path_pattern.match(self.path)
+        if not match:
+            return match, None
+        with self.server.lock:
+            return match, self.server.sessions.get(int(match.group(1)))
+
+    def end_session(self, path_pattern):
+        match = path_pattern.match(self.path)
+        session = None
+        if match and not match.group(2):
+            with self.server.lock:
+                session = self.server.sessions.pop(int(match.group(1)), None)
+        if not session:
+            self.answer(404, "no such session")
+            return
+        session.close()
+        self.answer(200, "deleted")
+
+    def answer(self, status, text):
+        data = text.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)

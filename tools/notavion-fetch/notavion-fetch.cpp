@@ -14,10 +14,8 @@
 // for good (1004) or libcurl could not be set up, 2 on a usage error (with
 // the usage line on standard error).
 #include "config/CommandLineArgs.h"
-#include "download/CCurlDownloader.h"
 #include "download/CDownloader.h"
-#include "download/CMTCurlDownloader.h"
-#include "download/CWinDownloader.h"
+#include "download/DownloaderChoice.h"
 #include "download/StatusCallback.h"
 #include "platform/CommandLine.h"
 #include "utils/CommandLineSplit.h"
@@ -81,17 +79,6 @@ bool ParseArguments(const std::vector<std::wstring>& arguments, Arguments& parse
     parsed.url = positional[0];
     parsed.path = positional[1];
     return true;
-}
-
-std::unique_ptr<CDownloader> MakeDownloader(int type, StatusCallback callback, const Arguments& arguments) {
-    switch (type) {
-        case 2:
-            return std::make_unique<CWinDownloader>(std::move(callback), arguments.url, arguments.path);
-        case 3:
-            return std::make_unique<CMTCurlDownloader>(std::move(callback), arguments.url, arguments.path);
-        default:
-            return std::make_unique<CCurlDownloader>(std::move(callback), arguments.url, arguments.path);
-    }
 }
 
 // Prints the reports, answers 1005 and tells the main thread when a final
@@ -169,10 +156,10 @@ int main() {
     Receiver receiver;
     int32_t final = 0;
     {
-        const std::unique_ptr<CDownloader> downloader = MakeDownloader(
+        const std::unique_ptr<CDownloader> downloader = download::MakeDownloader(
             parsed.type,
             [&receiver](int32_t code, double value, const wchar_t* text) { receiver.OnStatus(code, value, text); },
-            parsed);
+            parsed.url, parsed.path);
         receiver.Attach(downloader.get());
         downloader->Start();
         final = receiver.WaitForFinal();

@@ -1,5 +1,7 @@
 #include "analytics/sdk/LocationTime.h"
 
+#include "http/CurlHandles.h"
+#include "http/SharedOptions.h"
 #include "platform/Thread.h"
 #include "utils/Md5.h"
 
@@ -29,6 +31,9 @@ struct Service {
 std::mutex g_ServiceLock;
 Service* g_Service = nullptr;
 
+constexpr long kTimeoutMs = 1000;
+constexpr long kConnectTimeoutMs = 2000;
+
 size_t AppendReply(char* data, size_t size, size_t count, void* user) {
     auto* reply = static_cast<std::string*>(user);
     const size_t bytes = size * count;
@@ -45,48 +50,49 @@ bool KnowsIp(Service& service) {
 bool Request(CURL* curl, const std::string& url, std::string& reply) {
     const std::string time = std::to_string(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type:application/json");
-    headers = curl_slist_append(headers, ("X-HM-Time:" + time).c_str());
-    headers = curl_slist_append(headers, ("X-HM-Credential:" + CvLocationTime::Credential(time)).c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    http::HeaderList headers;
+    headers.Append("Content-Type:application/json");
+    headers.Append("X-HM-Time:" + time);
+    headers.Append("X-HM-Credential:" + CvLocationTime::Credential(time));
+    http::SharedOptions shared;
+    shared.connectTimeoutMs = kConnectTimeoutMs;
+    shared.peerCheck = http::PeerCheck::kSkipped;
+    http::ApplySharedOptions(curl, url, shared);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.Get());
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 1000L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no signals from a worker thread
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTimeoutMs);
     long status = 0;
     const CURLcode code = curl_easy_perform(curl);
     if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
+    // The handle is reused by the next request: it forgets this one's
+    // options (the header list among them) before the list goes.
     curl_easy_reset(curl);
     return code == CURLE_OK && status == 200;
 }
 
-void Work(Service* service) {
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        service->running = false;
-        return;
-    }
-    while (!service->stop) {
-        if (KnowsIp(*service)) break;
+// The requests, on one handle that is gone before the service is told.
+void Ask(Service& service) {
+    const http::EasyHandle curl = http::NewEasyHandle();
+    if (!curl) return;
+    while (!service.stop) {
+        if (KnowsIp(service)) break;
         std::string reply;
-        if (Request(curl, service->requestUrl, reply)) {
-            std::unique_lock<std::mutex> lock(service->lock, std::try_to_lock);
-            if (lock.owns_lock()) CvLocationTime::ParseReply(reply, service->location);
+        if (Request(curl.Get(), service.requestUrl, reply)) {
+            std::unique_lock<std::mutex> lock(service.lock, std::try_to_lock);
+            if (lock.owns_lock()) CvLocationTime::ParseReply(reply, service.location);
         }
-        if (KnowsIp(*service)) break;
-        for (int step = 0; step < CvLocationTime::kRetryWaitSteps && !service->stop; ++step)
+        if (KnowsIp(service)) break;
+        for (int step = 0; step < CvLocationTime::kRetryWaitSteps && !service.stop; ++step)
             platform::SleepMilliseconds(100);
     }
-    curl_easy_cleanup(curl);
+}
+
+void Work(Service* service) {
+    Ask(*service);
     service->running = false;  // the last touch: Stop() may free the service now
 }
 

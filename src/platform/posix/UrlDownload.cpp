@@ -1,5 +1,7 @@
 #include "platform/UrlDownload.h"
 
+#include "http/CurlHandles.h"
+#include "http/SharedOptions.h"
 #include "platform/Handles.h"
 #include "platform/posix/FileMode.h"
 #include "platform/posix/Utf8.h"
@@ -22,19 +24,10 @@ const bool kUrlDownloadEndsRedirectLoops = true;
 
 namespace {
 
-constexpr long kMaxRedirects = 30;
-constexpr long kConnectTimeoutSeconds = 60;
-constexpr long kLowSpeedBytesPerSecond = 1;
+constexpr long kConnectTimeoutMs = 60 * 1000;
 constexpr long kFirstFailingStatus = 400;
 constexpr uint32_t kBeginDownloadData = 4;  // BINDSTATUS_BEGINDOWNLOADDATA
 constexpr uint32_t kEndDownloadData = 6;    // BINDSTATUS_ENDDOWNLOADDATA
-
-struct EasyTraits {
-    using Type = CURL*;
-    static Type Invalid() noexcept { return nullptr; }
-    static void Close(Type handle) noexcept { curl_easy_cleanup(handle); }
-};
-using EasyHandle = UniqueHandle<EasyTraits>;
 
 // libcurl's process-wide state, set up once and kept for the life of the
 // process, as the system's own service would be.
@@ -250,25 +243,22 @@ int32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path,
                           long silenceSeconds, UrlDownloadFacts& facts) {
     facts = UrlDownloadFacts{address, -1};
     InitialiseLibraryOnce();
-    EasyHandle handle(curl_easy_init());
+    const http::EasyHandle handle = http::NewEasyHandle();
     if (!handle) return hresult::kOutOfMemory;
     CURL* curl = handle.Get();
 
     const std::string url = RequestAddress(address);
     Target target(path);
     Transfer transfer{sink, target};
-    int options = 0;
+    http::SharedOptions shared;
+    shared.connectTimeoutMs = kConnectTimeoutMs;
+    shared.silenceSeconds = silenceSeconds;
+    shared.redirects = http::Redirects::kFollowed;
+    int options = http::ApplySharedOptions(curl, url, shared);
     options |= curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     options |= curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
     options |= curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    options |= curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    options |= curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     options |= curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    options |= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    options |= curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    options |= curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, silenceSeconds);
-    // Worker threads: no signals for name lookups that time out.
-    options |= curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     options |= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     options |= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     options |= curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -50,10 +50,6 @@ RunningProduct::~RunningProduct() {
     }
 }
 
-void MainWindowTest::SetUpTestSuite() { StartHttpLibrary(); }
-
-void MainWindowTest::TearDownTestSuite() { StopHttpLibrary(); }
-
 void MainWindowTest::SetUp() {
     m_SavedConfig = Config();
     for (const wchar_t* name : kVariables) m_SavedVariables.emplace_back(name, platform::ReadEnvironmentVariable(name));

@@ -26,10 +26,6 @@
 
 namespace testsupport {
 
-// libcurl's process set-up (HttpLibrary.cpp).
-void StartHttpLibrary();
-void StopHttpLibrary();
-
 // One analytics record the collector received: its event and the
 // properties the tests look at.
 struct CollectedEvent {
@@ -55,8 +51,6 @@ private:
 
 class MainWindowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 

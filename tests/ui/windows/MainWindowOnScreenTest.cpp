@@ -29,7 +29,6 @@ constexpr uintptr_t kScClose = 0xF060;
 class OnScreen : public MainWindowTest {
 protected:
     static void SetUpTestSuite() {
-        MainWindowTest::SetUpTestSuite();
         platform::RegisterShadowClass();
     }
     void SetUp() override {

@@ -1,0 +1,35 @@
+#include "http/SharedOptions.h"
+
+#include "http/ProxyRoute.h"
+
+#include <curl/curl.h>
+
+namespace http {
+
+int ApplySharedOptions(CURL* handle, const std::string& url, const SharedOptions& options) {
+    int code = curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (options.connectTimeoutMs > 0) code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    if (options.silenceSeconds > 0) {
+        code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options.silenceSeconds);
+    }
+    if (options.redirects == Redirects::kFollowed) {
+        code |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        code |= curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    }
+    if (options.peerCheck == PeerCheck::kSkipped) {
+        code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
+        code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    const ProxyRoute route = SystemRouteFor(url);
+    if (route.kind == ProxyRoute::Kind::kDirect) {
+        // An empty proxy turns every proxy off, the environment's too.
+        code |= curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    } else if (route.kind == ProxyRoute::Kind::kProxy) {
+        code |= curl_easy_setopt(handle, CURLOPT_PROXY, route.proxy.c_str());
+    }
+    if (options.receiveBufferBytes > 0) curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, options.receiveBufferBytes);
+    return code;
+}
+
+}  // namespace http

@@ -1,0 +1,154 @@
+// The rules that turn the system's proxy settings into the route of one
+// request.
+#include "http/ProxyRoute.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using http::ProxyRoute;
+using Kind = http::ProxyRoute::Kind;
+
+TEST(ProxyRoute, TargetsAreParsedWithTheSchemesDefaultPorts) {
+    struct Case {
+        const char* url;
+        const char* scheme;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"http://Example.COM/a/b?c", "http", "example.com", 80},
+        {"HTTPS://cdn.example.com", "https", "cdn.example.com", 443},
+        {"http://user:secret@127.0.0.1:8080/x", "http", "127.0.0.1", 8080},
+        {"http://[::1]:9000/x", "http", "::1", 9000},
+        {"http://[fe80::1]/", "http", "fe80::1", 80},
+        {"http://host:notaport/", "http", "host", 80},
+        {"file:///C:/setup.exe", "file", "", 0},
+        {"no scheme at all", "", "", 0},
+    };
+    for (const Case& item : cases) {
+        const http::RequestTarget target = http::ParseTarget(item.url);
+        EXPECT_EQ(target.scheme, item.scheme) << item.url;
+        EXPECT_EQ(target.host, item.host) << item.url;
+        EXPECT_EQ(target.port, item.port) << item.url;
+    }
+}
+
+TEST(ProxyRoute, AListServesASchemeByItsOwnEntryFirst) {
+    struct Case {
+        const char* list;
+        const char* scheme;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"proxy.corp:8080", "http", "proxy.corp:8080"},
+        {"proxy.corp:8080", "https", "proxy.corp:8080"},
+        {"http=a:1;https=b:2", "https", "b:2"},
+        {"http=a:1;https=b:2", "http", "a:1"},
+        {"ftp=f:21", "http", ""},
+        {"bare:3128; https=secure:443", "https", "secure:443"},
+        {"  first:1  second:2 ", "http", "first:1"},
+        {"HTTP=upper:1", "http", "upper:1"},
+        {"", "http", ""},
+    };
+    for (const Case& item : cases)
+        EXPECT_EQ(http::ProxyForScheme(item.list, item.scheme), item.expected) << item.list << " / " << item.scheme;
+}
+
+TEST(ProxyRoute, BypassEntriesMatchHostsPortsAndWildcards) {
+    struct Case {
+        const char* bypass;
+        const char* url;
+        bool bypassed;
+    };
+    const Case cases[] = {
+        {"localhost", "http://localhost:8080/", true},
+        {"localhost", "http://127.0.0.1:8080/", false},
+        {"<local>", "http://intranet/", true},
+        {"<local>", "http://intranet.corp/", false},
+        {"*.corp.example", "http://dl.corp.example/", true},
+        {"*.corp.example", "http://corp.example/", false},
+        {".corp.example", "http://dl.corp.example/", true},
+        {"10.*", "http://10.1.2.3/", true},
+        {"10.*", "http://110.1.2.3/", false},
+        {"DL.Example.com", "http://dl.example.com/", true},
+        {"dl.example.com:8080", "http://dl.example.com:8080/", true},
+        {"dl.example.com:8080", "http://dl.example.com/", false},
+        {"https://secure.example", "https://secure.example/", true},
+        {"https://secure.example", "http://secure.example/", false},
+        {"a.example; b.example, c.example", "http://c.example/", true},
+        {"[::1]", "http://[::1]:8080/", true},
+        {"[::1]:9000", "http://[::1]:8080/", false},
+        {"http://", "http://anything/", false},
+        {"", "http://anything/", false},
+    };
+    for (const Case& item : cases)
+        EXPECT_EQ(http::Bypassed(item.bypass, http::ParseTarget(item.url)), item.bypassed)
+            << item.bypass << " / " << item.url;
+}
+
+// A resolver that answers as told and counts its calls.
+struct FakeResolver {
+    bool succeeds = true;
+    std::wstring proxy;
+    std::wstring bypass;
+    int calls = 0;
+
+    http::AutoProxyResolver Function() {
+        return [this](const std::wstring&, const platform::SystemProxySettings&, std::wstring& chosen,
+                      std::wstring& skipped) {
+            ++calls;
+            chosen = proxy;
+            skipped = bypass;
+            return succeeds;
+        };
+    }
+};
+
+TEST(ProxyRoute, SettingsGiveTheRouteOfEachRequest) {
+    struct Case {
+        const char* name;
+        bool haveSettings;
+        platform::SystemProxySettings settings;
+        FakeResolver resolver;
+        const char* url;
+        ProxyRoute expected;
+        int resolverCalls;
+    };
+    platform::SystemProxySettings fixed;
+    fixed.proxy = L"proxy.corp:8080";
+    fixed.bypass = L"<local>;*.corp.example";
+    platform::SystemProxySettings detect;
+    detect.autoDetect = true;
+    platform::SystemProxySettings detectAndFixed = fixed;
+    detectAndFixed.autoDetect = true;
+    platform::SystemProxySettings script;
+    script.autoConfigUrl = L"http://wpad.corp/proxy.pac";
+
+    const Case cases[] = {
+        {"no settings: libcurl's own (the environment)", false, {}, {}, "http://dl.example.com/", {}, 0},
+        {"no proxy set: direct", true, {}, {}, "http://dl.example.com/", {Kind::kDirect, ""}, 0},
+        {"fixed proxy", true, fixed, {}, "http://dl.example.com/p", {Kind::kProxy, "http://proxy.corp:8080"}, 0},
+        {"fixed proxy, bypassed host", true, fixed, {}, "http://dl.corp.example/p", {Kind::kDirect, ""}, 0},
+        {"fixed proxy, intranet name", true, fixed, {}, "http://server/p", {Kind::kDirect, ""}, 0},
+        {"a file address is not routed", true, fixed, {}, "file:///C:/p.exe", {}, 0},
+        {"detection names a proxy", true, detect, {true, L"pac.proxy:3128;second:1", L""}, "https://dl.example.com/",
+         {Kind::kProxy, "http://pac.proxy:3128"}, 1},
+        {"detection answers direct", true, detect, {true, L"", L""}, "http://dl.example.com/", {Kind::kDirect, ""}, 1},
+        {"detection fails: direct", true, detect, {false, L"", L""}, "http://dl.example.com/", {Kind::kDirect, ""}, 1},
+        {"detection fails: the fixed proxy", true, detectAndFixed, {false, L"", L""}, "http://dl.example.com/",
+         {Kind::kProxy, "http://proxy.corp:8080"}, 1},
+        {"a script's bypass list", true, script, {true, L"pac.proxy:3128", L"dl.example.com"},
+         "http://dl.example.com/", {Kind::kDirect, ""}, 1},
+        {"a proxy with its scheme is kept", true, detect, {true, L"socks5://s:1080", L""}, "http://dl.example.com/",
+         {Kind::kProxy, "socks5://s:1080"}, 1},
+    };
+    for (Case item : cases) {
+        const ProxyRoute route = http::RouteFor(item.url, item.haveSettings, item.settings, item.resolver.Function());
+        EXPECT_EQ(route.kind, item.expected.kind) << item.name;
+        EXPECT_EQ(route.proxy, item.expected.proxy) << item.name;
+        EXPECT_EQ(item.resolver.calls, item.resolverCalls) << item.name;
+    }
+}
+
+}  // namespace
