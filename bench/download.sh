@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2317  # cleanup and run_contender run from a trap and from bash -c
 # Download throughput of the installer's downloaders next to the usual
-# tools, on the loopback: Debian's nginx serves a 1 GiB random package under
-# its digest folder, the product address /software/465 redirecting there as
-# the real download server does. Each contender fetches it through that
-# redirect, REPETITIONS times (interleaved, so that no contender always runs
-# on a warm or a cold machine), and the script prints, per contender, the
-# median wall-clock seconds, the ratio to "curl -o" followed by "md5sum"
-# (the fair baseline: the installer checks the digest too) and the peak
+# tools, on the loopback, in two cases:
+#   loopback  Debian's nginx serves a 1 GiB random package under its digest
+#             folder, the product address /software/465 redirecting there
+#             as the real download server does;
+#   limited   a 256 MiB package through /software/466, sent at most
+#             LIMITED_RATE (nginx limit_rate, default 40m: 40 MiB/s) per
+#             connection, as servers that limit each connection do: where
+#             two connections are worth having.
+# Each contender fetches the package through the redirect, REPETITIONS
+# times (interleaved, so that no contender always runs on a warm or a cold
+# machine), and the script prints, per case and contender, the median
+# wall-clock seconds, the ratios to "curl -o" alone and to "curl -o"
+# followed by "md5sum" (the installer checks the digest too), and the peak
 # resident memory (GNU time's maximum RSS; for a command line of several
 # programs, the largest of them).
 #
 #   bench/download.sh
-#   NOTAVION_BUILD_DIR=build/my-release REPETITIONS=3 bench/download.sh
+#   NOTAVION_BUILD_DIR=build/my-release REPETITIONS=3 CASES=limited bench/download.sh
 #
 # Contenders:
 #   curl -o           curl -sS -fL -o FILE (no digest)
@@ -26,13 +32,14 @@
 #   notavion-fetch --type 1   CCurlDownloader (one stream, digest checked)
 #   notavion-fetch --type 3   CMTCurlDownloader (two ranges, joined, digest
 #                             checked)
+# The limited case runs curl -o, aria2c and both notavion-fetch types.
 # notavion-fetch comes from NOTAVION_BUILD_DIR (default build/linux-release,
 # a Release build without sanitizers); the script configures that folder
 # with the linux-release preset's settings if it does not exist and builds
 # the target if needed. Its status lines go to /dev/null.
 #
 # Everything goes into one temporary folder (under TMPDIR, default /tmp),
-# removed at exit; it needs about 3 GiB free: the package, plus, for the
+# removed at exit; it needs about 3.5 GiB free: the packages, plus, for the
 # segmented downloader, its two part files and the joined target. Each
 # download is deleted (and the disk synced, outside the timing) before the
 # next. Exits non-zero when a contender fails or the package arrives wrong.
@@ -41,14 +48,21 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${NOTAVION_BUILD_DIR:-$top/build/linux-release}
 [[ $build = /* ]] || build=$top/$build
 repetitions=${REPETITIONS:-5}
+cases=${CASES:-loopback limited}
+limited_rate=${LIMITED_RATE:-40m}
 package_bytes=$((1024 * 1024 * 1024))
-need_bytes=$((3 * 1024 * 1024 * 1024 + 256 * 1024 * 1024))
+limited_bytes=$((256 * 1024 * 1024))
+need_bytes=$((3 * 1024 * 1024 * 1024 + 2 * 256 * 1024 * 1024))
 run_limit=600  # seconds; a contender that takes longer has hung
 nginx_bin=/usr/sbin/nginx
 
 die() { echo "download.sh: $*" >&2; exit 1; }
 
 [[ $repetitions =~ ^[1-9][0-9]*$ ]] || die "REPETITIONS must be a positive number, not '$repetitions'"
+[[ $limited_rate =~ ^[1-9][0-9]*[km]?$ ]] || die "LIMITED_RATE must be an nginx rate such as 40m, not '$limited_rate'"
+for case_name in $cases; do
+  [[ $case_name == loopback || $case_name == limited ]] || die "CASES holds loopback and/or limited, not '$case_name'"
+done
 for tool in "$nginx_bin" curl aria2c md5sum /usr/bin/time cmake; do
   command -v "$tool" >/dev/null || die "$tool is missing (scripts/deps.sh installs the toolchain, nginx and aria2c)"
 done
@@ -88,12 +102,24 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-echo "== writing a $((package_bytes / 1048576)) MiB random package"
-head -c "$package_bytes" /dev/urandom >"$work/package"
-digest=$(md5sum "$work/package" | cut -d' ' -f1)
 name=setup.7z
-mkdir -p "$work/root/$digest" "$work/out" "$work/nginx"
-mv "$work/package" "$work/root/$digest/$name"
+mkdir -p "$work/out" "$work/nginx"
+# Writes a random package of $2 bytes for case $1 under root/<case>/<md5>/
+# and sets digest_<case>.
+write_package() {
+  echo "== writing a $(($2 / 1048576)) MiB random package ($1)"
+  head -c "$2" /dev/urandom >"$work/package"
+  local sum
+  sum=$(md5sum "$work/package" | cut -d' ' -f1)
+  mkdir -p "$work/root/$1/$sum"
+  mv "$work/package" "$work/root/$1/$sum/$name"
+  printf -v "digest_$1" '%s' "$sum"
+}
+digest_loopback=none
+digest_limited=none
+for case_name in $cases; do
+  if [[ $case_name == loopback ]]; then write_package loopback "$package_bytes"; else write_package limited "$limited_bytes"; fi
+done
 
 # nginx in the foreground as one process, every path inside $work/nginx.
 start_nginx() { # port token
@@ -116,7 +142,9 @@ http {
     server {
         listen 127.0.0.1:$1;
         root "$work/root";
-        location = /software/465 { return 302 /$digest/$name; }
+        location = /software/465 { return 302 /loopback/$digest_loopback/$name; }
+        location = /software/466 { return 302 /limited/$digest_limited/$name; }
+        location /limited/ { limit_rate $limited_rate; }
         location = /notavion-ready { access_log off; default_type text/plain; return 200 "$2"; }
     }
 }
@@ -157,11 +185,8 @@ for _ in 1 2 3 4; do
     || die "nginx did not start; it logged: $(cat "$work/nginx/error.log")"
 done
 [[ -n $port ]] || die "nginx found no free port in 4 attempts"
-url="http://127.0.0.1:$port/software/465"
 target=$work/out/$name
 echo "== nginx on 127.0.0.1:$port; $repetitions repetitions"
-
-contenders=("curl -o" "curl -o + md5sum" "aria2c -x2 -s2" "notavion-fetch --type 1" "notavion-fetch --type 3")
 
 # Runs contender $1 once with $target absent; the command's own checks
 # decide success, then the size is checked for the tools that check nothing.
@@ -181,58 +206,84 @@ run_contender() {
   esac
 }
 export -f run_contender
-export target url digest work name fetch
-
-declare -A seconds rss failures
-for ((rep = 1; rep <= repetitions; rep++)); do
-  for contender in "${contenders[@]}"; do
-    rm -f "$work/out/"*
-    sync
-    report=$work/time.txt
-    status=0
-    # shellcheck disable=SC2016  # $1 belongs to the inner shell
-    /usr/bin/time -v -o "$report" timeout "$run_limit" bash -c 'run_contender "$1"' _ "$contender" \
-      2>"$work/run.log" || status=$?
-    if (( status == 0 )); then
-      actual=$(stat -c %s "$target" 2>/dev/null || echo 0)
-      (( actual == package_bytes )) || { status=99; echo "   $contender: $actual bytes arrived, not $package_bytes" >&2; }
-    fi
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$report")
-    max_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$report")
-    printf '   run %d  %-24s %7.2f s  %6d MiB%s\n' "$rep" "$contender" "$wall" $((max_kib / 1024)) \
-      "$( (( status == 0 )) || echo "  FAILED (exit $status)")"
-    if (( status != 0 )); then
-      tail -n 5 "$work/run.log" | sed 's/^/      /' >&2
-      failures[$contender]=$(( ${failures[$contender]:-0} + 1 ))
-      continue
-    fi
-    seconds[$contender]+="$wall "
-    if (( max_kib > ${rss[$contender]:-0} )); then rss[$contender]=$max_kib; fi
-  done
-done
-rm -f "$work/out/"*
+export target work name fetch
 
 # The median of the numbers on standard input; nothing for none.
 median() { tr ' ' '\n' | sort -g | awk 'NF { v[++n] = $1 } END { if (n) print (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }'; }
 
-baseline=$(median <<<"${seconds["curl -o + md5sum"]:-}")
-echo
-printf '%-26s %10s %22s %14s\n' "contender" "median s" "vs curl -o + md5sum" "peak RSS MiB"
+# One case: its address, package size and digest, then its contenders.
 failed=0
-for contender in "${contenders[@]}"; do
-  med=$(median <<<"${seconds[$contender]:-}")
-  if [[ -z $med ]]; then
-    printf '%-26s %10s %22s %14s\n' "$contender" "failed" "-" "-"
-    failed=1
-    continue
+measure_case() { # label url bytes digest contender...
+  local label=$1 bytes=$3
+  url=$2
+  digest=$4
+  export url digest
+  shift 4
+  local contenders=("$@") contender rep report status actual wall max_kib
+  declare -A seconds=() rss=() failures=()
+  echo "== case $label: $((bytes / 1048576)) MiB from $url"
+  for ((rep = 1; rep <= repetitions; rep++)); do
+    for contender in "${contenders[@]}"; do
+      rm -f "$work/out/"*
+      sync
+      report=$work/time.txt
+      status=0
+      # shellcheck disable=SC2016  # $1 belongs to the inner shell
+      /usr/bin/time -v -o "$report" timeout "$run_limit" bash -c 'run_contender "$1"' _ "$contender" \
+        2>"$work/run.log" || status=$?
+      if (( status == 0 )); then
+        actual=$(stat -c %s "$target" 2>/dev/null || echo 0)
+        (( actual == bytes )) || { status=99; echo "   $contender: $actual bytes arrived, not $bytes" >&2; }
+      fi
+      wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$report")
+      max_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$report")
+      printf '   run %d  %-24s %7.2f s  %6d MiB%s\n' "$rep" "$contender" "$wall" $((max_kib / 1024)) \
+        "$( (( status == 0 )) || echo "  FAILED (exit $status)")"
+      if (( status != 0 )); then
+        tail -n 5 "$work/run.log" | sed 's/^/      /' >&2
+        failures[$contender]=$(( ${failures[$contender]:-0} + 1 ))
+        continue
+      fi
+      seconds[$contender]+="$wall "
+      if (( max_kib > ${rss[$contender]:-0} )); then rss[$contender]=$max_kib; fi
+    done
+  done
+  rm -f "$work/out/"*
+
+  local curl_alone with_md5 med ratio ratio_md5 note
+  curl_alone=$(median <<<"${seconds["curl -o"]:-}")
+  with_md5=$(median <<<"${seconds["curl -o + md5sum"]:-}")
+  echo
+  printf '%-26s %10s %12s %22s %14s\n' "contender ($label)" "median s" "vs curl -o" "vs curl -o + md5sum" "peak RSS MiB"
+  for contender in "${contenders[@]}"; do
+    med=$(median <<<"${seconds[$contender]:-}")
+    if [[ -z $med ]]; then
+      printf '%-26s %10s %12s %22s %14s\n' "$contender" "failed" "-" "-" "-"
+      failed=1
+      continue
+    fi
+    ratio=-
+    ratio_md5=-
+    [[ -n $curl_alone ]] && ratio=$(awk -v a="$med" -v b="$curl_alone" 'BEGIN { printf "%.2f", a / b }')
+    [[ -n $with_md5 ]] && ratio_md5=$(awk -v a="$med" -v b="$with_md5" 'BEGIN { printf "%.2f", a / b }')
+    note=
+    if [[ -n ${failures[$contender]:-} ]]; then
+      note="  (${failures[$contender]} of $repetitions runs failed)"
+      failed=1
+    fi
+    printf '%-26s %10.2f %12s %22s %14.1f%s\n' "$contender" "$med" "$ratio" "$ratio_md5" \
+      "$(awk -v k="${rss[$contender]}" 'BEGIN { print k / 1024 }')" "$note"
+  done
+  echo
+}
+
+for case_name in $cases; do
+  if [[ $case_name == loopback ]]; then
+    measure_case loopback "http://127.0.0.1:$port/software/465" "$package_bytes" "$digest_loopback" \
+      "curl -o" "curl -o + md5sum" "aria2c -x2 -s2" "notavion-fetch --type 1" "notavion-fetch --type 3"
+  else
+    measure_case "limited $limited_rate per connection" "http://127.0.0.1:$port/software/466" "$limited_bytes" \
+      "$digest_limited" "curl -o" "aria2c -x2 -s2" "notavion-fetch --type 1" "notavion-fetch --type 3"
   fi
-  ratio=-
-  [[ -n $baseline ]] && ratio=$(awk -v a="$med" -v b="$baseline" 'BEGIN { printf "%.2f", a / b }')
-  note=
-  if [[ -n ${failures[$contender]:-} ]]; then
-    note="  (${failures[$contender]} of $repetitions runs failed)"
-    failed=1
-  fi
-  printf '%-26s %10.2f %22s %14.1f%s\n' "$contender" "$med" "$ratio" "$(awk -v k="${rss[$contender]}" 'BEGIN { print k / 1024 }')" "$note"
 done
 exit $failed

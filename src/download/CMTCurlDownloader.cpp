@@ -244,6 +244,7 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartN
         if (!self->m_Stop.Pause(kPartRetryPause)) break;
     }
     part->m_File.Close();
+    part->m_Ended = true;
     {
         std::lock_guard<std::mutex> lock(self->m_PartEndLock);
         --self->m_ActiveParts;
@@ -383,10 +384,9 @@ int CMTCurlDownloader::OnPartProgress(void* downloader, int64_t, int64_t, int64_
 }
 
 void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
-    DigestChase chase;
-    std::vector<char> block(kJoinBlockBytes);
+    JoinChase chase;
     while (self->m_ActiveParts > 0) {
-        if (!self->m_Stop.Raised() && self->ChaseDigest(chase, block)) continue;
+        if (!self->m_Stop.Raised() && self->ChaseJoin(chase)) continue;
         // Once stopping, the parts end at their next progress call.
         if (self->m_Stop.Raised()) {
             platform::SleepMilliseconds(10);
@@ -413,6 +413,7 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
         return;
     }
 
+    self->UndoChase(chase);
     self->DestroyParts();
     bool freshStart;
     {
@@ -429,68 +430,92 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
     }
 }
 
-bool CMTCurlDownloader::ChaseDigest(DigestChase& chase, std::vector<char>& block) {
+bool CMTCurlDownloader::ChaseJoin(JoinChase& chase) {
     if (m_Parts.size() != 2 || chase.failed) return false;
     const DownloadPartNode& first = *m_Parts[0];
     const DownloadPartNode& second = *m_Parts[1];
     if (!chase.hasher) {
-        const int64_t firstSize = static_cast<int64_t>(first.m_End) - first.m_Start + 1;
-        // Part 0's thread feeds its hasher before it counts the bytes: once
-        // they are all counted the hasher is no longer touched there.
-        if (first.m_Received != firstSize) return false;
-        if (!first.m_Hasher || first.m_Hasher->BytesSubmitted() != static_cast<uint64_t>(firstSize) ||
-            !chase.input.Open(second.m_PartPath)) {
+        chase.firstSize = static_cast<int64_t>(first.m_End) - first.m_Start + 1;
+        // Part 0's thread feeds its hasher before it counts the bytes, and
+        // closes its file before it ends: once it has ended with every byte
+        // counted, neither its hasher nor its file is touched there again.
+        if (!first.m_Ended || first.m_Received != chase.firstSize) return false;
+        if (!first.m_Hasher || first.m_Hasher->BytesSubmitted() != static_cast<uint64_t>(chase.firstSize) ||
+            !chase.input.Open(second.m_PartPath) || !chase.joined.Open(first.m_PartPath)) {
+            chase.input.Close();
             chase.failed = true;
             return false;
         }
         chase.hasher = first.m_Hasher.get();
     }
     // What the file holds up to the count is written and stays.
-    const int64_t available = second.m_Received - chase.hashed;
+    const int64_t available = second.m_Received - chase.taken;
     if (available <= 0) return false;
+    // Read into a block of its own, which then goes to the hasher as it is.
+    const size_t want = available < static_cast<int64_t>(kJoinBlockBytes) ? static_cast<size_t>(available)
+                                                                        : kJoinBlockBytes;
+    std::string block(want, '\0');
     size_t got = 0;
-    const size_t want = available < static_cast<int64_t>(block.size()) ? static_cast<size_t>(available) : block.size();
-    if (!chase.input.Read(block.data(), want, got)) {
+    if (!chase.input.Read(block.data(), want, got) || !chase.joined.Write(block.data(), got)) {
         chase.failed = true;
         return false;
     }
-    chase.hasher->Submit(std::string(block.data(), got));
-    chase.hashed += static_cast<int64_t>(got);
+    block.resize(got);
+    chase.hasher->Submit(std::move(block));
+    chase.taken += static_cast<int64_t>(got);
     return got > 0;
 }
 
-bool CMTCurlDownloader::JoinParts(DigestChase& chase, std::string& digest) {
+void CMTCurlDownloader::UndoChase(JoinChase& chase) {
+    chase.input.Close();
+    if (!chase.joined.IsOpen()) return;
+    chase.joined.Close();
+    if (!platform::ShortenFile(m_Parts.front()->m_PartPath, chase.firstSize))
+        // Left longer than its range, the part would be fetched afresh.
+        platform::DeleteOneFile(m_Parts.front()->m_PartPath);
+}
+
+bool CMTCurlDownloader::JoinParts(JoinChase& chase, std::string& digest) {
     {
         std::lock_guard<std::mutex> lock(m_ProgressLock);
         m_LastPercent = 0.0;
     }
-    std::vector<char> block(kJoinBlockBytes);
     // Every part has ended: the chase takes the rest of part 1.
-    while (chase.hasher && !chase.failed && ChaseDigest(chase, block)) {
+    while (!chase.failed && ChaseJoin(chase)) {
     }
     chase.input.Close();  // the part files go below
     DownloadPartNode& first = *m_Parts.front();
     std::unique_ptr<Utils::Md5Pipeline> hasher = std::move(first.m_Hasher);
     const bool chased = chase.hasher && !chase.failed;
-    // A chase that failed midway fed the hasher part of part 1.
-    if (chase.hasher && chase.failed) hasher.reset();
-    platform::AppendFile joined;
-    if (!joined.Open(first.m_PartPath)) return false;
-    for (size_t index = 1; index < m_Parts.size(); ++index) {
-        const DownloadPartNode& part = *m_Parts[index];
-        platform::InputFile input;
-        if (input.Open(part.m_PartPath)) {
-            for (;;) {
-                size_t got = 0;
-                if (!input.Read(block.data(), block.size(), got)) return false;
-                if (got == 0) break;
-                if (!joined.Write(block.data(), got)) return false;
-                if (hasher && !chased) hasher->Submit(std::string(block.data(), got));
+    if (!chased) {
+        // The chase did not take part 1 whole (or never began): part 0's
+        // file goes back to its range and the rest is copied here. A chase
+        // that failed midway fed the hasher part of part 1.
+        if (chase.hasher) hasher.reset();
+        if (chase.joined.IsOpen()) {
+            chase.joined.Close();
+            if (!platform::ShortenFile(first.m_PartPath, chase.firstSize)) return false;
+        }
+        platform::AppendFile joined;
+        if (!joined.Open(first.m_PartPath)) return false;
+        std::vector<char> block(kJoinBlockBytes);
+        for (size_t index = 1; index < m_Parts.size(); ++index) {
+            const DownloadPartNode& part = *m_Parts[index];
+            platform::InputFile input;
+            if (input.Open(part.m_PartPath)) {
+                for (;;) {
+                    size_t got = 0;
+                    if (!input.Read(block.data(), block.size(), got)) return false;
+                    if (got == 0) break;
+                    if (!joined.Write(block.data(), got)) return false;
+                    if (hasher) hasher->Submit(std::string(block.data(), got));
+                }
             }
         }
-        UTILS_LOG_AS(kFinishTag, L"partPath::%s\r\n", part.m_PartPath);
     }
-    joined.Close();
+    chase.joined.Close();
+    for (size_t index = 1; index < m_Parts.size(); ++index)
+        UTILS_LOG_AS(kFinishTag, L"partPath::%s\r\n", m_Parts[index]->m_PartPath);
     platform::DeleteOneFile(m_SavePath);
     if (!platform::ReplaceFileWith(first.m_PartPath, m_SavePath)) return false;
     DeletePartFiles();

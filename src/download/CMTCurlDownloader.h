@@ -81,6 +81,8 @@ public:
         // What the part file holds. Written by the part's thread, read by
         // every part thread's progress call.
         std::atomic<int64_t> m_Received{0};
+        // Set by the part's thread once it has ended and closed the file.
+        std::atomic<bool> m_Ended{false};
         // Where the current response's body starts in the whole file: the
         // requested offset for a 206, 0 for a server that ignored the range.
         int64_t m_BodyAt = -1;
@@ -123,24 +125,32 @@ private:
     static int OnPartProgress(void* downloader, int64_t, int64_t, int64_t, int64_t);
     static int OnProbeProgress(void* downloader, int64_t, int64_t, int64_t, int64_t);
 
-    // The completion thread hashes part 1's file behind its writer once
-    // part 0 has been hashed whole, so that the joined file's digest is
-    // ready when the join is, without reading the file again.
-    struct DigestChase {
+    // Once part 0 is complete and hashed whole, the completion thread reads
+    // part 1's file behind its writer, hashes each block and appends it to
+    // part 0's file: when part 1 ends, the joined file and its digest are
+    // all but ready, and part 1 has been read once. Should the attempt
+    // fail, part 0's file is cut back to its range, so that a retry
+    // resumes from the part files as they were.
+    struct JoinChase {
         Utils::Md5Pipeline* hasher = nullptr;  // part 0's, holding all of part 0
         platform::InputFile input;             // part 1's file
-        int64_t hashed = 0;                    // bytes of part 1 fed so far
-        bool failed = false;                   // the join digests the file instead
+        platform::AppendFile joined;           // part 0's file
+        int64_t firstSize = 0;                 // part 0's range: its file's size before the chase
+        int64_t taken = 0;                     // bytes of part 1 hashed and appended so far
+        bool failed = false;                   // the join copies the rest, the digest is read from the file
     };
 
     // Sets up one part for range [start, start + size) from what its file holds.
     std::unique_ptr<DownloadPartNode> MakePart(int index, int32_t start, int32_t size);
     // Joins the parts into the target; false when the parts could not be
     // read or written. digest: the target's MD5, empty when unknown.
-    bool JoinParts(DigestChase& chase, std::string& digest);
-    // Feeds what part 1's file holds beyond chase.hashed; false when there
-    // was nothing to feed.
-    bool ChaseDigest(DigestChase& chase, std::vector<char>& block);
+    bool JoinParts(JoinChase& chase, std::string& digest);
+    // Takes what part 1's file holds beyond chase.taken; false when there
+    // was nothing to take.
+    bool ChaseJoin(JoinChase& chase);
+    // Cuts part 0's file back to its range after a chase that appended to
+    // it, when the attempt ends without a join.
+    void UndoChase(JoinChase& chase);
     // The completion thread's end of a successful join: the digest test.
     void FinishComplete(const std::string& digest);
     // Starts a part or completion thread kept for joining; false when the

@@ -15,7 +15,6 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {

@@ -26,4 +26,8 @@ private:
 // The size of the file at path; false when it cannot be examined.
 bool QueryFileSize(const std::wstring& path, int64_t& size);
 
+// Cuts the file at path to its first size bytes; a file no longer than
+// that stays as it is. False when it cannot be examined or cut.
+bool ShortenFile(const std::wstring& path, int64_t size);
+
 }  // namespace platform

@@ -288,6 +288,26 @@ TEST_F(MTCurlDownloader, RetryResumesTheUnfinishedPartAndLeavesTheCompleteOne) {
     ExpectNoPartFiles();
 }
 
+// Part 1 fails for good after part 0 has ended, while the join has already
+// taken part 1's first bytes into part 0's file: the retry finds part 0's
+// file as its range left it, asks only for the rest of part 1, and joins
+// the right bytes.
+TEST_F(MTCurlDownloader, ARetryAfterTheSecondPartFailedKeepsTheFirstAsItWas) {
+    // Each of part 1's first 13 bodies is cut after 100000 bytes: its
+    // budget is spent, 1.3 MB of it received.
+    PackageServer server(L"--fault GET,upto:31457279=cut:100000:13");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile(kName, 30 * 1048576);
+    Download(server);
+    EXPECT_THAT(m_Log.Codes(), ElementsAre(1001, 1005, 1001, 1003));
+    std::vector<std::string> expected{"bytes=0-15728639"};
+    for (int cut = 0; cut <= 13; ++cut)
+        expected.push_back("bytes=" + std::to_string(15728640 + cut * 100000) + "-31457279");
+    EXPECT_THAT(GetRanges(server), testing::UnorderedElementsAreArray(expected));
+    EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
+    ExpectNoPartFiles();
+}
+
 // Faults a part survives within one attempt: a body cut one byte short
 // (the retry asks for exactly the last byte), a server that ignores ranges
 // (each part keeps only its own bytes) and a stalled body (cut by the

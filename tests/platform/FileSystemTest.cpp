@@ -1,6 +1,7 @@
 // Reading a file with a cap on what is held: a larger file is refused
 // without being read into memory; the parts of paths; the way from one
 // folder to another.
+#include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
 
 #include "support/TestFiles.h"
@@ -40,6 +41,26 @@ TEST(ReadFileUpTo, ReadsUpToTheCapAndRefusesMore) {
 
 // The folder of a file as PathRemoveFileSpec gives it: a root keeps its
 // separator, for "D:" alone would name the drive's current folder.
+// A file is cut to a size, never grown to it; a missing file is a failure.
+TEST(ShortenFile, CutsALongerFileAndLeavesAShorterOne) {
+    testsupport::TempFolder folder;
+    const std::wstring path = folder / L"part";
+    const struct {
+        size_t held;
+        int64_t size;
+        size_t expected;
+    } cases[] = {{1000, 600, 600}, {1000, 1000, 1000}, {600, 1000, 600}, {1000, 0, 0}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.held);
+        testsupport::WriteTestFile(path, std::string(item.held, 'a'));
+        EXPECT_TRUE(platform::ShortenFile(path, item.size));
+        std::string read;
+        ASSERT_TRUE(platform::ReadWholeFile(path, read));
+        EXPECT_EQ(read, std::string(item.expected, 'a'));
+    }
+    EXPECT_FALSE(platform::ShortenFile(folder / L"missing", 0));
+}
+
 TEST(RemoveFileSpec, KeepsTheSeparatorOfARoot) {
     const bool windowsPaths = platform::kPathSeparator == L'\\';
     const struct {

@@ -35,4 +35,11 @@ bool QueryFileSize(const std::wstring& path, int64_t& size) {
     return true;
 }
 
+bool ShortenFile(const std::wstring& path, int64_t size) {
+    int64_t held = 0;
+    if (!QueryFileSize(path, held)) return false;
+    if (held <= size) return true;
+    return ::truncate(posix::ToUtf8(path).c_str(), static_cast<off_t>(size)) == 0;
+}
+
 }  // namespace platform

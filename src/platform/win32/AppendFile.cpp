@@ -32,4 +32,19 @@ bool QueryFileSize(const std::wstring& path, int64_t& size) {
     return true;
 }
 
+bool ShortenFile(const std::wstring& path, int64_t size) {
+    int64_t held = 0;
+    if (!QueryFileSize(path, held)) return false;
+    if (held <= size) return true;
+    // Readers of the file may hold it open meanwhile.
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const FileHandle owner(file);
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    // SetEndOfFile cuts the file at the file pointer.
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
 }  // namespace platform
