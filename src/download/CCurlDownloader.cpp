@@ -1,5 +1,6 @@
 #include "download/CCurlDownloader.h"
 
+#include "download/CurlTransfer.h"
 #include "download/DownloadVerdict.h"
 #include "platform/FileSystem.h"
 #include "utils/Log.h"
@@ -46,7 +47,7 @@ void CCurlDownloader::dlThreadFun() {
     int budget = kRetryBudget;
     while (code != 0) {
         if (m_Stop.Raised()) return;
-        budget -= code == CurlClient::kCutOff ? 1 : 2;
+        budget -= download::RetryCost(code);
         if (budget <= 0) {
             Report(DownloadCode::kFailed, code, L"LibCurl");
             return;

@@ -163,7 +163,9 @@ std::unique_ptr<CMTCurlDownloader::DownloadPartNode> CMTCurlDownloader::MakePart
         if (held > 0 && !part->m_Hasher->SubmitFile(part->m_PartPath)) part->m_Hasher.reset();
     }
     if (part->m_Pos > part->m_End) {
+        // Complete already: no thread runs it, and its file is not open.
         part->m_State = 0;
+        part->m_Ended = true;
     } else {
         part->m_State = kPartPending;
         // Without a target the part files would land in the working folder.
@@ -176,7 +178,7 @@ bool CMTCurlDownloader::ProbeWithRetries(const std::string& address) {
     int budget = kProbeRetryBudget;
     while (!getRealDownloadUrl(address)) {
         if (m_ProbeCode == CURLE_OK || m_Stop.Raised()) return false;
-        budget -= m_ProbeCode == CURLE_PARTIAL_FILE ? 1 : 2;
+        budget -= download::RetryCost(m_ProbeCode);
         if (budget <= 0) return false;
         UTILS_LOG(L"CurlDownLoader Code=%d\r\n", m_ProbeCode);
         if (!m_Stop.Pause(kPartRetryPause)) return false;
@@ -239,7 +241,7 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartN
     for (;;) {
         const int code = downloadExe(self, part);
         if (code == 0 || budget <= 0 || self->m_Stop.Raised()) break;
-        budget -= code == CURLE_PARTIAL_FILE ? 1 : 2;
+        budget -= download::RetryCost(code);
         UTILS_LOG(L"CurlDownLoader Code=%d\r\n", code);
         if (!self->m_Stop.Pause(kPartRetryPause)) break;
     }

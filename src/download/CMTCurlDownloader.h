@@ -81,7 +81,8 @@ public:
         // What the part file holds. Written by the part's thread, read by
         // every part thread's progress call.
         std::atomic<int64_t> m_Received{0};
-        // Set by the part's thread once it has ended and closed the file.
+        // Set once the part's file is closed for good: by its thread when it
+        // ends, or at once for a part found complete.
         std::atomic<bool> m_Ended{false};
         // Where the current response's body starts in the whole file: the
         // requested offset for a 206, 0 for a server that ignored the range.

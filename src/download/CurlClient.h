@@ -23,8 +23,6 @@ public:
     static constexpr int kPartFileFailed = -996;
     static constexpr int kNoHandle = -997;
     static constexpr int kSizeRefused = -998;
-    // CURLE_PARTIAL_FILE: the body ended before its announced length.
-    static constexpr int kCutOff = 18;
     // libcurl's receive buffer for the transfer (its largest size in
     // older versions; the default is 16 KiB).
     static constexpr long kReceiveBufferBytes = 512 * 1024;

@@ -28,6 +28,8 @@ http::SharedOptions ProbeOptions(http::Redirects redirects) {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
+int RetryCost(int code) { return code == CURLE_PARTIAL_FILE ? 1 : 2; }
+
 int64_t WallClockSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();

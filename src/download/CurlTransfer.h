@@ -1,8 +1,9 @@
 #pragma once
 // What the two libcurl downloaders (CurlClient under CCurlDownloader, and
 // CMTCurlDownloader) share besides the HTTP layer: the address as libcurl
-// takes it, the header probes' options, the body sink of a probe, the clock
-// of the progress reports, and the trace text of a code.
+// takes it, the header probes' options, the body sink of a probe, the cost
+// of a failure to the retry budgets, the clock of the progress reports, and
+// the trace text of a code.
 #include "http/SharedOptions.h"
 
 #include <cstddef>
@@ -23,6 +24,11 @@ http::SharedOptions ProbeOptions(http::Redirects redirects);
 // The write function of every header-only request: takes each chunk and
 // keeps nothing.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
+
+// What a failed transfer costs of a retry budget: 1 for a body cut off
+// before its announced end (CURLE_PARTIAL_FILE: the next try resumes it),
+// 2 for any other failure.
+int RetryCost(int code);
 
 // The wall clock in whole seconds: progress is reported at most once a
 // clock second.

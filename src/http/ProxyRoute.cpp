@@ -168,9 +168,13 @@ ProxyRoute SystemRouteFor(const std::string& url) {
         std::wstring proxy;
         std::wstring bypass;
     };
-    static std::mutex lock;
-    static std::map<std::wstring, Answer> answers;  // per settings and server
-    static std::set<std::wstring> failures;         // per settings
+    struct Kept {
+        std::mutex lock;
+        std::map<std::wstring, Answer> answers;  // per settings and server
+        std::set<std::wstring> failures;         // per settings
+    };
+    // Never destroyed: a detached upload may still ask while the process ends.
+    static Kept* const kept = new Kept;
 
     platform::SystemProxySettings settings;
     const bool haveSettings = platform::ReadSystemProxySettings(settings);
@@ -181,10 +185,10 @@ ProxyRoute SystemRouteFor(const std::string& url) {
     const AutoProxyResolver remembered = [&](const std::wstring& wideUrl, const platform::SystemProxySettings& asked,
                                              std::wstring& proxy, std::wstring& bypass) {
         {
-            std::lock_guard<std::mutex> guard(lock);
-            if (failures.count(settingsKey)) return false;
-            const auto found = answers.find(serverKey);
-            if (found != answers.end()) {
+            std::lock_guard<std::mutex> guard(kept->lock);
+            if (kept->failures.count(settingsKey)) return false;
+            const auto found = kept->answers.find(serverKey);
+            if (found != kept->answers.end()) {
                 proxy = found->second.proxy;
                 bypass = found->second.bypass;
                 return true;
@@ -193,11 +197,11 @@ ProxyRoute SystemRouteFor(const std::string& url) {
         // Not under the lock: detection may take seconds, and other
         // transfers go on meanwhile.
         const bool resolved = platform::ResolveAutoProxy(wideUrl, asked, proxy, bypass);
-        std::lock_guard<std::mutex> guard(lock);
+        std::lock_guard<std::mutex> guard(kept->lock);
         if (!resolved) {
-            if (failures.size() < kMaxKeptAutoProxyAnswers) failures.insert(settingsKey);
-        } else if (answers.size() < kMaxKeptAutoProxyAnswers) {
-            answers[serverKey] = {proxy, bypass};
+            if (kept->failures.size() < kMaxKeptAutoProxyAnswers) kept->failures.insert(settingsKey);
+        } else if (kept->answers.size() < kMaxKeptAutoProxyAnswers) {
+            kept->answers[serverKey] = {proxy, bypass};
         }
         return resolved;
     };

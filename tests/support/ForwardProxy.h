@@ -41,10 +41,11 @@ private:
 // no_proxy); on Windows the current user's connection settings, which
 // Internet Options writes (a fixed proxy, its bypass list, no automatic
 // detection). proxy: "host:port", empty for a direct connection; bypass:
-// the hosts that go direct, separated by ';'.
+// the hosts that go direct, separated by ';'; autoConfigUrl: the address of
+// an auto-config script, on Windows only (POSIX keeps no such setting).
 class SystemProxySetting {
 public:
-    SystemProxySetting(const std::string& proxy, const std::string& bypass);
+    SystemProxySetting(const std::string& proxy, const std::string& bypass, const std::string& autoConfigUrl = "");
     ~SystemProxySetting();
     SystemProxySetting(const SystemProxySetting&) = delete;
     SystemProxySetting& operator=(const SystemProxySetting&) = delete;

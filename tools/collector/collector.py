@@ -51,6 +51,7 @@ from loopback_tools import (  # noqa: E402
     FaultOptionParser,
     MemorySink,
     OptionError,
+    SessionControl,
     StreamSink,
     stop_when_stdin_closes,
 )
@@ -216,7 +217,7 @@ class Session:
         self.server.server_close()
 
 
-class SessionHandler(BaseHTTPRequestHandler):
+class SessionHandler(SessionControl, BaseHTTPRequestHandler):
     """The shared collector's own port: creates, reads and ends sessions."""
 
     protocol_version = "HTTP/1.1"
@@ -255,43 +256,18 @@ class SessionHandler(BaseHTTPRequestHandler):
         self.answer(200, "%d %d\n" % (number, session.port))
 
     def do_GET(self):
-        match = SESSION_PATH.match(self.path)
-        session = self.find(match)
+        match, session = self.find_session(SESSION_PATH)
         if not match or not match.group(2) or not session:
             self.answer(404, "no such session")
             return
         self.answer(200, session.records_text())
 
     def do_DELETE(self):
-        match = SESSION_PATH.match(self.path)
-        if not match or match.group(2):
-            self.answer(404, "no such session")
-            return
-        with self.server.lock:
-            session = self.server.sessions.pop(int(match.group(1)), None)
-        if not session:
-            self.answer(404, "no such session")
-            return
-        session.close()
-        self.answer(200, "deleted")
-
-    def find(self, match):
-        if not match:
-            return None
-        with self.server.lock:
-            return self.server.sessions.get(int(match.group(1)))
+        self.end_session(SESSION_PATH)
 
     def discard(self, length):
         self.rfile.read(min(length, MAX_BODY))
         self.close_connection = True
-
-    def answer(self, status, text):
-        data = text.encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", "text/plain; charset=utf-8")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
 
 
 def run_shared(port):

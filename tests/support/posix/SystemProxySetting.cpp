@@ -20,7 +20,7 @@ struct SystemProxySetting::Saved {
     std::map<std::wstring, std::wstring> values;
 };
 
-SystemProxySetting::SystemProxySetting(const std::string& proxy, const std::string& bypass)
+SystemProxySetting::SystemProxySetting(const std::string& proxy, const std::string& bypass, const std::string&)
     : m_Saved(std::make_unique<Saved>()) {
     for (const wchar_t* name : kVariables) {
         m_Saved->values[name] = platform::ReadEnvironmentVariable(name);
