@@ -2,9 +2,12 @@
 
 #include "utils/Text.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace http {
@@ -163,49 +166,70 @@ ProxyRoute RouteFor(const std::string& url, bool haveSettings, const platform::S
     return ThroughList(Utils::WideToUtf8(settings.proxy), Utils::WideToUtf8(settings.bypass), target);
 }
 
-ProxyRoute SystemRouteFor(const std::string& url) {
+struct AutoProxyAnswers::State {
     struct Answer {
         std::wstring proxy;
         std::wstring bypass;
     };
-    struct Kept {
-        std::mutex lock;
-        std::map<std::wstring, Answer> answers;  // per settings and server
-        std::set<std::wstring> failures;         // per settings
-    };
-    // Never destroyed: a detached upload may still ask while the process ends.
-    static Kept* const kept = new Kept;
+    explicit State(AutoProxyResolver function) : resolve(std::move(function)) {}
 
+    const AutoProxyResolver resolve;
+    std::mutex lock;
+    std::condition_variable answered;
+    std::map<std::wstring, Answer> answers;  // per settings and server
+    std::set<std::wstring> failures;         // per settings
+    std::set<std::wstring> asking;           // servers being resolved
+};
+
+AutoProxyAnswers::AutoProxyAnswers(AutoProxyResolver resolve, std::chrono::milliseconds wait)
+    : m_State(std::make_shared<State>(std::move(resolve))), m_Wait(wait) {}
+
+bool AutoProxyAnswers::Lookup(const std::wstring& url, const platform::SystemProxySettings& settings,
+                              std::wstring& proxy, std::wstring& bypass) {
+    const RequestTarget target = ParseTarget(Utils::WideToUtf8(url));
+    const std::wstring settingsKey = std::wstring(settings.autoDetect ? L"1" : L"0") + L"|" + settings.autoConfigUrl;
+    const std::wstring serverKey =
+        settingsKey + L"|" + Utils::Utf8ToWide(target.scheme + "://" + target.host + ":" + std::to_string(target.port));
+    State& state = *m_State;
+    std::unique_lock<std::mutex> guard(state.lock);
+    const auto known = [&] { return state.failures.count(settingsKey) > 0 || state.answers.count(serverKey) > 0; };
+    if (!known() && state.asking.insert(serverKey).second) {
+        try {
+            std::thread([shared = m_State, url, settings, settingsKey, serverKey] {
+                std::wstring chosen;
+                std::wstring skipped;
+                const bool resolved = shared->resolve(url, settings, chosen, skipped);
+                std::lock_guard<std::mutex> done(shared->lock);
+                if (resolved) {
+                    if (shared->answers.size() >= kMaxKept) shared->answers.clear();
+                    shared->answers[serverKey] = {chosen, skipped};
+                } else {
+                    if (shared->failures.size() >= kMaxKept) shared->failures.clear();
+                    shared->failures.insert(settingsKey);
+                }
+                shared->asking.erase(serverKey);
+                shared->answered.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {  // no thread: this request goes without
+            state.asking.erase(serverKey);
+            return false;
+        }
+    }
+    if (!state.answered.wait_for(guard, m_Wait, known) || state.failures.count(settingsKey)) return false;
+    const State::Answer& answer = state.answers[serverKey];
+    proxy = answer.proxy;
+    bypass = answer.bypass;
+    return true;
+}
+
+ProxyRoute SystemRouteFor(const std::string& url) {
+    // Never destroyed: a detached upload may still ask while the process ends.
+    static AutoProxyAnswers* const answers = new AutoProxyAnswers(platform::ResolveAutoProxy, kAutoProxyWait);
     platform::SystemProxySettings settings;
     const bool haveSettings = platform::ReadSystemProxySettings(settings);
-    const RequestTarget target = ParseTarget(url);
-    const std::wstring settingsKey = std::wstring(settings.autoDetect ? L"1" : L"0") + L"|" + settings.autoConfigUrl;
-    const std::wstring serverKey = settingsKey + L"|" + Utils::Utf8ToWide(target.scheme + "://" + target.host + ":" +
-                                                                           std::to_string(target.port));
-    const AutoProxyResolver remembered = [&](const std::wstring& wideUrl, const platform::SystemProxySettings& asked,
-                                             std::wstring& proxy, std::wstring& bypass) {
-        {
-            std::lock_guard<std::mutex> guard(kept->lock);
-            if (kept->failures.count(settingsKey)) return false;
-            const auto found = kept->answers.find(serverKey);
-            if (found != kept->answers.end()) {
-                proxy = found->second.proxy;
-                bypass = found->second.bypass;
-                return true;
-            }
-        }
-        // Not under the lock: detection may take seconds, and other
-        // transfers go on meanwhile.
-        const bool resolved = platform::ResolveAutoProxy(wideUrl, asked, proxy, bypass);
-        std::lock_guard<std::mutex> guard(kept->lock);
-        if (!resolved) {
-            if (kept->failures.size() < kMaxKeptAutoProxyAnswers) kept->failures.insert(settingsKey);
-        } else if (kept->answers.size() < kMaxKeptAutoProxyAnswers) {
-            kept->answers[serverKey] = {proxy, bypass};
-        }
-        return resolved;
-    };
-    return RouteFor(url, haveSettings, settings, remembered);
+    return RouteFor(url, haveSettings, settings,
+                    [](const std::wstring& wideUrl, const platform::SystemProxySettings& asked, std::wstring& proxy,
+                       std::wstring& bypass) { return answers->Lookup(wideUrl, asked, proxy, bypass); });
 }
 
 }  // namespace http

@@ -4,7 +4,9 @@
 // route the system gives now.
 #include "platform/SystemProxy.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace http {
@@ -17,8 +19,6 @@ struct ProxyRoute {
     };
     Kind kind = Kind::kLibraryDefault;
     std::string proxy;  // "scheme://host:port" (kProxy only)
-
-    bool operator==(const ProxyRoute& other) const { return kind == other.kind && proxy == other.proxy; }
 };
 
 // The parts of an address a route depends on, lower case; scheme empty when
@@ -58,14 +58,39 @@ using AutoProxyResolver = std::function<bool(const std::wstring& url, const plat
 ProxyRoute RouteFor(const std::string& url, bool haveSettings, const platform::SystemProxySettings& settings,
                     const AutoProxyResolver& resolve);
 
-// RouteFor with the settings the system holds now. The auto-proxy answers
-// (slow: detection asks the network) are kept for the life of the process,
-// per settings and server, a failure per settings; the settings themselves
-// are read each time. Any thread.
-ProxyRoute SystemRouteFor(const std::string& url);
+// The auto-proxy answers of a process. Resolving can be slow (detection
+// asks the network) and a transfer may run on the window's thread (an
+// analytics upload), so each server's answer is asked for once, on a thread
+// of its own, and a request waits for it at most `wait`: past that it goes
+// without (the fixed settings, else direct) and a later request takes the
+// answer. A failure is kept for the settings it came from, since detection
+// fails alike for every server.
+class AutoProxyAnswers {
+public:
+    // At most this many answers and failures are kept; past that the kept
+    // ones are dropped and asked for again.
+    static constexpr size_t kMaxKept = 64;
 
-// How many auto-proxy answers SystemRouteFor keeps at most; later ones are
-// asked for again each time.
-constexpr size_t kMaxKeptAutoProxyAnswers = 64;
+    AutoProxyAnswers(AutoProxyResolver resolve, std::chrono::milliseconds wait);
+    AutoProxyAnswers(const AutoProxyAnswers&) = delete;
+    AutoProxyAnswers& operator=(const AutoProxyAnswers&) = delete;
+
+    // An AutoProxyResolver's answer from what is kept, asking for it first
+    // when nobody has. Any thread.
+    bool Lookup(const std::wstring& url, const platform::SystemProxySettings& settings, std::wstring& proxy,
+                std::wstring& bypass);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_State;  // shared with the threads that resolve
+    const std::chrono::milliseconds m_Wait;
+};
+
+// How long a request waits for its server's first auto-proxy answer.
+constexpr std::chrono::milliseconds kAutoProxyWait{1500};
+
+// RouteFor with the settings the system holds now, read for each request,
+// and the process's AutoProxyAnswers. Any thread.
+ProxyRoute SystemRouteFor(const std::string& url);
 
 }  // namespace http

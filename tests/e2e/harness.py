@@ -455,7 +455,13 @@ class InstallerRun:
         return self._find(title) is not None
 
     def wait_gone(self, title, seconds=STEP_SECONDS):
-        wait_for(lambda: not self.has_window(title), seconds, "the window %r to go" % title)
+        """Waits until the window with that title shown now has gone. Another
+        one of the same title may have taken its place by then (a retry that
+        fails again shows the next dialog within a few seconds, which a busy
+        machine can take to look)."""
+        shown = self._find(title)
+        if shown is not None:
+            wait_for(lambda: shown not in visible_windows(title), seconds, "the window %r to go" % title)
 
     def click(self, name, window_xml=MAIN_WINDOW, pages=(), title=MAIN_TITLE):
         """Clicks the middle of a control, as a user would."""

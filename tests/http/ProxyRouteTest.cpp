@@ -4,6 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using http::ProxyRoute;
@@ -149,6 +153,55 @@ TEST(ProxyRoute, SettingsGiveTheRouteOfEachRequest) {
         EXPECT_EQ(route.proxy, item.expected.proxy) << item.name;
         EXPECT_EQ(item.resolver.calls, item.resolverCalls) << item.name;
     }
+}
+
+// The process's auto-proxy answers: asked once per server on a thread of
+// their own; a request waits a bounded time, then goes without; a failure
+// holds for every server of the same settings.
+TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
+    using namespace std::chrono_literals;
+    std::atomic<int> calls{0};
+    const auto slow = [&calls](const std::wstring& url, const platform::SystemProxySettings&, std::wstring& proxy,
+                               std::wstring& bypass) {
+        ++calls;
+        std::this_thread::sleep_for(400ms);
+        proxy = url.find(L"second") != std::wstring::npos ? L"second.proxy:2" : L"first.proxy:1";
+        bypass.clear();
+        return true;
+    };
+    http::AutoProxyAnswers answers(slow, 50ms);
+    platform::SystemProxySettings detect;
+    detect.autoDetect = true;
+    std::wstring proxy;
+    std::wstring bypass;
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(answers.Lookup(L"http://first.example/a", detect, proxy, bypass)) << "not resolved yet";
+    EXPECT_FALSE(answers.Lookup(L"http://first.example/b", detect, proxy, bypass)) << "not resolved yet";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms) << "a request waits a bounded time";
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(answers.Lookup(L"http://first.example/c", detect, proxy, bypass));
+    EXPECT_EQ(proxy, L"first.proxy:1");
+    EXPECT_EQ(calls, 1) << "one resolution per server";
+
+    http::AutoProxyAnswers patient(slow, 2s);
+    ASSERT_TRUE(patient.Lookup(L"http://second.example/", detect, proxy, bypass)) << "waited for";
+    EXPECT_EQ(proxy, L"second.proxy:2");
+
+    std::atomic<int> failures{0};
+    http::AutoProxyAnswers failing(
+        [&failures](const std::wstring&, const platform::SystemProxySettings&, std::wstring&, std::wstring&) {
+            ++failures;
+            return false;
+        },
+        2s);
+    EXPECT_FALSE(failing.Lookup(L"http://first.example/", detect, proxy, bypass));
+    EXPECT_FALSE(failing.Lookup(L"http://second.example/", detect, proxy, bypass));
+    EXPECT_EQ(failures, 1) << "detection failed once fails for every server";
+    platform::SystemProxySettings script;
+    script.autoConfigUrl = L"http://wpad.corp/proxy.pac";
+    EXPECT_FALSE(failing.Lookup(L"http://first.example/", script, proxy, bypass));
+    EXPECT_EQ(failures, 2) << "other settings are asked again";
 }
 
 }  // namespace

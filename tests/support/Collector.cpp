@@ -7,7 +7,6 @@
 #include "utils/CommandLineSplit.h"
 #include "utils/Text.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -8,7 +8,6 @@
 #include "utils/Path.h"
 #include "utils/Text.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

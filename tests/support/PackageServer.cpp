@@ -7,7 +7,6 @@
 #include "utils/Md5.h"
 #include "utils/Text.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 
