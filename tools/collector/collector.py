@@ -220,11 +220,6 @@ class Session:
 class SessionHandler(SessionControl, BaseHTTPRequestHandler):
     """The shared collector's own port: creates, reads and ends sessions."""
 
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         if self.path != "/session":
@@ -244,16 +239,7 @@ class SessionHandler(SessionControl, BaseHTTPRequestHandler):
         except OptionError as error:
             self.answer(400, "bad options: %s" % error)
             return
-        shared = self.server
-        with shared.lock:
-            if len(shared.sessions) >= MAX_SESSIONS:
-                self.answer(503, "too many sessions")
-                return
-            shared.last_id += 1
-            number = shared.last_id
-            session = Session(options)
-            shared.sessions[number] = session
-        self.answer(200, "%d %d\n" % (number, session.port))
+        self.open_session(lambda: Session(options), MAX_SESSIONS)
 
     def do_GET(self):
         match, session = self.find_session(SESSION_PATH)

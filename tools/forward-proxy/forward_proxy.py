@@ -166,27 +166,13 @@ class Session:
 class SessionHandler(SessionControl, BaseHTTPRequestHandler):
     """The proxy's own port: creates, reads and ends sessions."""
 
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         self.rfile.read(min(length, MAX_HEAD))
         if self.path != "/session":
             self.answer(404, "no such path")
             return
-        shared = self.server
-        with shared.lock:
-            if len(shared.sessions) >= MAX_SESSIONS:
-                self.answer(503, "too many sessions")
-                return
-            shared.last_id += 1
-            number = shared.last_id
-            session = Session()
-            shared.sessions[number] = session
-        self.answer(200, "%d %d\n" % (number, session.port))
+        self.open_session(Session, MAX_SESSIONS)
 
     def do_GET(self):
         match, session = self.find_session(SESSION_PATH)

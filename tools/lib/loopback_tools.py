@@ -70,9 +70,28 @@ def stop_when_stdin_closes(server):
 
 class SessionControl:
     """The session bookkeeping of a shared server's own port, for a
-    BaseHTTPRequestHandler whose server carries `lock` and `sessions`
-    (id -> session with close()): finding a session by its path and
-    ending one."""
+    BaseHTTPRequestHandler whose server carries `lock`, `sessions` (id ->
+    session with `port` and close()) and `last_id`: opening a session,
+    finding one by its path and ending one."""
+
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def open_session(self, make_session, limit):
+        """Registers make_session()'s session under a new id and answers
+        "<id> <port>"; 503 once limit sessions are open."""
+        shared = self.server
+        with shared.lock:
+            if len(shared.sessions) >= limit:
+                self.answer(503, "too many sessions")
+                return
+            shared.last_id += 1
+            number = shared.last_id
+            session = make_session()
+            shared.sessions[number] = session
+        self.answer(200, "%d %d\n" % (number, session.port))
 
     def find_session(self, path_pattern):
         match = path_pattern.match(self.path)
