@@ -59,7 +59,12 @@ protected:
         m_Saved = InstallerConfig::Instance();
         InstallerConfig& config = InstallerConfig::Instance();
         config.m_IsEnableAnalytics = true;
-        config.m_DlAppNameSuffix = L".reliability";
+        // A settings folder per test: the suite runs the scenarios as
+        // parallel processes, and under Windows they share one application
+        // data folder, so a shared staging file would mix their records.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        config.m_DlAppNameSuffix = Utils::Utf8ToWide(".reliability." + name);
         corvel::tracking::LocalSettings settings;
         settings.ResolvePaths(Utils::WideToUtf8(config.m_ProductName + config.m_DlAppNameSuffix),
                               Utils::ParentFolder(platform::GetModulePath()),
