@@ -409,7 +409,6 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
         }
     }
     if (error == 0 && !self->JoinParts(chase, digest)) error = kPartFileFailed;
-    chase.input.Close();
     if (error == 0) {
         self->FinishComplete(digest);
         return;

@@ -4,12 +4,9 @@
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
-#include "utils/CommandLineSplit.h"
 #include "utils/Text.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace testsupport {
 
@@ -21,8 +18,8 @@ constexpr size_t kMaxReplyBytes = 64 * 1024 * 1024;
 // The shared collector answers at once; this only bounds a hung one.
 constexpr long kRequestSeconds = 20;
 
-HttpReply Request(const char* method, const std::string& url, const std::string& body = "") {
-    return LoopbackRequest(method, url, body, kRequestSeconds, kMaxReplyBytes);
+HttpReply Request(const char* method, const std::string& url) {
+    return LoopbackRequest(method, url, "", kRequestSeconds, kMaxReplyBytes);
 }
 
 std::vector<std::string> NonEmptyLines(std::string_view text) {
@@ -87,30 +84,9 @@ std::vector<std::string> Collector::StopChild() {
 }
 
 void Collector::OpenSession(const std::string& sharedUrl, const std::wstring& options) {
-    // The options are split as the child's command line would be and sent
-    // one argument a line, so both ways give the collector the same
-    // arguments. The first piece of a command line follows other rules.
-    std::vector<std::wstring> arguments = Utils::SplitCommandLine(L"collector " + options);
-    arguments.erase(arguments.begin());
-    std::string body;
-    for (const std::wstring& argument : arguments) {
-        if (argument.find(L'\n') != std::wstring::npos) {
-            ADD_FAILURE() << "a collector option holds a line break: " << Utils::WideToUtf8(argument);
-            return;
-        }
-        body += Utils::WideToUtf8(argument) + "\n";
-    }
-    const HttpReply reply = Request("POST", sharedUrl + "/session", body);
-    // The answer is "<id> <port>".
-    std::istringstream fields(reply.body);
-    long id = 0;
-    int port = 0;
-    if (!reply.error.empty() || reply.status != 200 || !(fields >> id >> port) || port <= 0) {
-        ADD_FAILURE() << "the shared collector " << sharedUrl << " gave no session: " << Describe(reply);
-        return;
-    }
-    m_SessionUrl = sharedUrl + "/s/" + std::to_string(id);
-    m_Port = port;
+    const LoopbackSession session = OpenLoopbackSession(sharedUrl, options, "shared collector", kRequestSeconds);
+    m_SessionUrl = session.url;
+    m_Port = session.port;
 }
 
 std::vector<std::string> Collector::CloseSession() {

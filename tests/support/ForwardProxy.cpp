@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace testsupport {
 
 namespace {
@@ -40,16 +38,9 @@ ForwardProxy::ForwardProxy() {
         }
         m_ControlUrl = "http://127.0.0.1:" + std::to_string(std::stoi(pending.substr(5)));
     }
-    const HttpReply reply = LoopbackRequest("POST", m_ControlUrl + "/session", "", kRequestSeconds, kMaxReplyBytes);
-    std::istringstream fields(reply.body);
-    long id = 0;
-    int port = 0;
-    if (!Succeeded(reply) || !(fields >> id >> port) || port <= 0) {
-        ADD_FAILURE() << "the forward proxy " << m_ControlUrl << " gave no session: " << Describe(reply);
-        return;
-    }
-    m_SessionUrl = m_ControlUrl + "/s/" + std::to_string(id);
-    m_Port = port;
+    const LoopbackSession session = OpenLoopbackSession(m_ControlUrl, L"", "forward proxy", kRequestSeconds);
+    m_SessionUrl = session.url;
+    m_Port = session.port;
 }
 
 ForwardProxy::~ForwardProxy() {

@@ -1,12 +1,21 @@
 #include "support/LoopbackHttp.h"
 
-#include <curl/curl.h>
+#include "utils/CommandLineSplit.h"
+#include "utils/Text.h"
 
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
 namespace {
+
+// The answer to a session request is one short line.
+constexpr size_t kMaxSessionReplyBytes = 4096;
 
 struct ReplySink {
     std::string* body;
@@ -60,6 +69,30 @@ bool Succeeded(const HttpReply& reply) { return reply.error.empty() && reply.sta
 
 std::string Describe(const HttpReply& reply) {
     return reply.error.empty() ? "HTTP " + std::to_string(reply.status) + ": " + reply.body : reply.error;
+}
+
+LoopbackSession OpenLoopbackSession(const std::string& controlUrl, const std::wstring& options, const char* what,
+                                    long timeoutSeconds) {
+    // The first piece of a command line follows other rules.
+    std::vector<std::wstring> arguments = Utils::SplitCommandLine(L"server " + options);
+    arguments.erase(arguments.begin());
+    std::string body;
+    for (const std::wstring& argument : arguments) {
+        if (argument.find(L'\n') != std::wstring::npos) {
+            ADD_FAILURE() << "a " << what << " option holds a line break: " << Utils::WideToUtf8(argument);
+            return {};
+        }
+        body += Utils::WideToUtf8(argument) + "\n";
+    }
+    const HttpReply reply = LoopbackRequest("POST", controlUrl + "/session", body, timeoutSeconds, kMaxSessionReplyBytes);
+    std::istringstream fields(reply.body);
+    long id = 0;
+    int port = 0;
+    if (!Succeeded(reply) || !(fields >> id >> port) || port <= 0) {
+        ADD_FAILURE() << "the " << what << " " << controlUrl << " gave no session: " << Describe(reply);
+        return {};
+    }
+    return {controlUrl + "/s/" + std::to_string(id), port};
 }
 
 }  // namespace testsupport

@@ -3,7 +3,6 @@
 #include "support/LoopbackHttp.h"
 
 #include "platform/Environment.h"
-#include "utils/CommandLineSplit.h"
 #include "utils/Md5.h"
 #include "utils/Text.h"
 
@@ -12,7 +11,6 @@
 
 #include <memory>
 #include <random>
-#include <sstream>
 
 namespace testsupport {
 
@@ -105,30 +103,9 @@ bool PackageServer::StartChild(std::string& sharedUrl) {
 }
 
 void PackageServer::OpenSession(const std::string& sharedUrl, const std::wstring& options) {
-    // The options are split as a command line would be and sent one
-    // argument a line. The first piece of a command line follows other
-    // rules.
-    std::vector<std::wstring> arguments = Utils::SplitCommandLine(L"server " + options);
-    arguments.erase(arguments.begin());
-    std::string body;
-    for (const std::wstring& argument : arguments) {
-        if (argument.find(L'\n') != std::wstring::npos) {
-            ADD_FAILURE() << "a package server option holds a line break: " << Utils::WideToUtf8(argument);
-            return;
-        }
-        body += Utils::WideToUtf8(argument) + "\n";
-    }
-    const HttpReply reply = Request("POST", sharedUrl + "/session", body);
-    // The answer is "<id> <port>".
-    std::istringstream fields(reply.body);
-    long id = 0;
-    int port = 0;
-    if (!Succeeded(reply) || !(fields >> id >> port) || port <= 0) {
-        ADD_FAILURE() << "the package server " << sharedUrl << " gave no session: " << Describe(reply);
-        return;
-    }
-    m_SessionUrl = sharedUrl + "/s/" + std::to_string(id);
-    m_Port = port;
+    const LoopbackSession session = OpenLoopbackSession(sharedUrl, options, "package server", kRequestSeconds);
+    m_SessionUrl = session.url;
+    m_Port = session.port;
 }
 
 void PackageServer::Stop() {

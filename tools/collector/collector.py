@@ -239,7 +239,7 @@ class SessionHandler(SessionControl, BaseHTTPRequestHandler):
         except OptionError as error:
             self.answer(400, "bad options: %s" % error)
             return
-        self.open_session(lambda: Session(options), MAX_SESSIONS)
+        self.open_session(lambda number: Session(options), MAX_SESSIONS)
 
     def do_GET(self):
         match, session = self.find_session(SESSION_PATH)

@@ -172,7 +172,7 @@ class SessionHandler(SessionControl, BaseHTTPRequestHandler):
         if self.path != "/session":
             self.answer(404, "no such path")
             return
-        self.open_session(Session, MAX_SESSIONS)
+        self.open_session(lambda number: Session(), MAX_SESSIONS)
 
     def do_GET(self):
         match, session = self.find_session(SESSION_PATH)

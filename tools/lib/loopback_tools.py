@@ -80,7 +80,7 @@ class SessionControl:
         pass
 
     def open_session(self, make_session, limit):
-        """Registers make_session()'s session under a new id and answers
+        """Registers make_session(id)'s session under a new id and answers
         "<id> <port>"; 503 once limit sessions are open."""
         shared = self.server
         with shared.lock:
@@ -89,7 +89,7 @@ class SessionControl:
                 return
             shared.last_id += 1
             number = shared.last_id
-            session = make_session()
+            session = make_session(number)
             shared.sessions[number] = session
         self.answer(200, "%d %d\n" % (number, session.port))
 
@@ -100,12 +100,16 @@ class SessionControl:
         with self.server.lock:
             return match, self.server.sessions.get(int(match.group(1)))
 
-    def end_session(self, path_pattern):
+    def end_session(self, path_pattern, forget=None):
+        """Ends the session the path names; forget(session), when given,
+        runs under the lock as the session leaves the server's books."""
         match = path_pattern.match(self.path)
         session = None
         if match and not match.group(2):
             with self.server.lock:
                 session = self.server.sessions.pop(int(match.group(1)), None)
+                if session and forget:
+                    forget(session)
         if not session:
             self.answer(404, "no such session")
             return
@@ -117,5 +121,7 @@ class SessionControl:
         self.send_response(status)
         self.send_header("Content-Type", "text/plain; charset=utf-8")
         self.send_header("Content-Length", str(len(data)))
+        if self.close_connection:
+            self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(data)

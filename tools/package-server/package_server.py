@@ -112,6 +112,7 @@ from loopback_tools import (  # noqa: E402
     FaultOptionParser,
     MemorySink,
     OptionError,
+    SessionControl,
     StreamSink,
     stop_when_stdin_closes,
 )
@@ -584,13 +585,8 @@ class Session:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class SessionHandler(BaseHTTPRequestHandler):
+class SessionHandler(SessionControl, BaseHTTPRequestHandler):
     """The shared server's own port: creates, fills, reads and ends sessions."""
-
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
 
     def do_POST(self):
         length = self.body_length()
@@ -610,23 +606,16 @@ class SessionHandler(BaseHTTPRequestHandler):
         except OptionError as error:
             self.answer(400, "bad options: %s" % error)
             return
-        shared = self.server
-        with shared.lock:
-            if len(shared.sessions) >= MAX_SESSIONS:
-                self.answer(503, "too many sessions")
-                return
-            shared.last_id += 1
-            number = shared.last_id
-            session = Session(options, tempfile.mkdtemp(prefix="session-%d-" % number, dir=shared.folder))
-            shared.sessions[number] = session
-        self.answer(200, "%d %d\n" % (number, session.port))
+        folder = self.server.folder
+        self.open_session(
+            lambda number: Session(options, tempfile.mkdtemp(prefix="session-%d-" % number, dir=folder)),
+            MAX_SESSIONS)
 
     def do_PUT(self):
         length = self.body_length()
         if length is None:
             return
-        match = SESSION_PATH.match(self.path)
-        session = self.find(match)
+        match, session = self.find_session(SESSION_PATH)
         if not session or not match.group(3):
             self.refuse(404, "no such session")
             return
@@ -670,34 +659,18 @@ class SessionHandler(BaseHTTPRequestHandler):
         self.answer(200, md5.hexdigest() + "\n")
 
     def do_GET(self):
-        match = SESSION_PATH.match(self.path)
-        session = self.find(match)
+        match, session = self.find_session(SESSION_PATH)
         if not session or match.group(2) != "/log":
             self.answer(404, "no such session")
             return
         self.answer(200, session.log_text())
 
     def do_DELETE(self):
-        match = SESSION_PATH.match(self.path)
-        if not match or match.group(2):
-            self.answer(404, "no such session")
-            return
-        shared = self.server
-        with shared.lock:
-            session = shared.sessions.pop(int(match.group(1)), None)
-            if session:
-                shared.stored -= sum(session.stored.values())
-        if not session:
-            self.answer(404, "no such session")
-            return
-        session.close()
-        self.answer(200, "deleted")
+        self.end_session(SESSION_PATH, self.forget_stored)
 
-    def find(self, match):
-        if not match:
-            return None
-        with self.server.lock:
-            return self.server.sessions.get(int(match.group(1)))
+    def forget_stored(self, session):
+        # The session's files leave the total the sessions hold together.
+        self.server.stored -= sum(session.stored.values())
 
     def body_length(self):
         text = self.headers.get("Content-Length")
@@ -710,16 +683,6 @@ class SessionHandler(BaseHTTPRequestHandler):
         # The body is left unread, so the connection cannot carry more.
         self.close_connection = True
         self.answer(status, text)
-
-    def answer(self, status, text):
-        data = text.encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", "text/plain; charset=utf-8")
-        self.send_header("Content-Length", str(len(data)))
-        if self.close_connection:
-            self.send_header("Connection", "close")
-        self.end_headers()
-        self.wfile.write(data)
 
 
 def valid_file_name(name):
