@@ -33,7 +33,7 @@ if(WIN32)
   _deps_static(curl ${_mingw}/lib/libcurl.a)
   set_property(TARGET deps_curl APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
   set_property(TARGET deps_curl APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-    deps::zlib ws2_32 wldap32 crypt32 secur32 bcrypt advapi32 normaliz)
+    deps::zlib ws2_32 wldap32 delay::crypt32 delay::secur32 delay::bcrypt advapi32 normaliz)
   _deps_static(jsoncpp ${_mingw}/lib/libjsoncpp.a)
   _deps_static(pugixml ${_mingw}/lib/libpugixml.a)
   _deps_static(gtest ${_mingw}/lib/libgtest.a)

@@ -21,7 +21,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # that figures the installer computes "in double precision" (the progress
 # percentages) would come out one lower. Every processor Windows Vista and
 # later run on in practice has SSE2.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+#
+# DECLSPEC_IMPORT empty: system functions are called through their import
+# stubs, never straight through their import address slots. The libraries
+# that are not KnownDLLs are delay-loaded (cmake/DelayLoad.cmake), and GNU ld
+# drops a delay-load stub that no call names, leaving its slot empty: a call
+# through the slot alone would jump to address 0.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -DDECLSPEC_IMPORT=")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -DDECLSPEC_IMPORT=")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

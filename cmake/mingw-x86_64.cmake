@@ -18,4 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# DECLSPEC_IMPORT empty, as for 32 bits (cmake/mingw-i686.cmake): calls go
+# through the import stubs, which the delay-loaded libraries need.
+set(CMAKE_C_FLAGS_INIT "-DDECLSPEC_IMPORT=")
+set(CMAKE_CXX_FLAGS_INIT "-DDECLSPEC_IMPORT=")
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -18,14 +18,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
 # Bump when the package list or any library build below changes.
-DEPS_VERSION=1
+DEPS_VERSION=2
 
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev git python3 ca-certificates
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 xvfb xauth xdotool xcompmgr imagemagick fonts-wqy-microhei
-  nginx aria2 time hyperfine 7zip iproute2 librsvg2-bin
+  nginx aria2 time hyperfine 7zip iproute2 librsvg2-bin openssl osslsigncode
   libcurl4-openssl-dev libjsoncpp-dev libpugixml-dev libfmt-dev libstb-dev
   zlib1g-dev libz-mingw-w64-dev libfreetype-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -45,7 +45,9 @@ win_arches() {
 }
 
 stamp="$deps/stamp"
-stamp_for() { echo "v$DEPS_VERSION $(sha256sum "$0" | cut -c1-16) $1"; }
+# The libraries are built with the toolchain files' flags: a change there
+# builds them again, as a change here does.
+stamp_for() { echo "v$DEPS_VERSION $(cat "$0" "$top"/cmake/mingw-*.cmake | sha256sum | cut -c1-16) $1"; }
 # A stamp means the packages are in, the loader of 32-bit programs with
 # them, so the word sizes can be told before anything is installed.
 if [[ -f $stamp && "$(cat "$stamp")" == "$(stamp_for "$(win_arches)")" ]]; then

@@ -20,7 +20,9 @@ case "${NOTAVION_WINE_ARCH:-win32}" in
     ;;
 esac
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono and no Gecko; a caller's own overrides (a test that makes Wine
+# prefer a library it finds to its own) come after.
+export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 # Real windows need an X display: wine-prefix.sh starts Xvfb (with a
 # compositing manager, so that layered windows keep their alpha) when the
 # caller has no display, and every Wine program of the prefix uses it.

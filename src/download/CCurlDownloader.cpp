@@ -4,12 +4,7 @@
 #include "download/DownloadVerdict.h"
 #include "platform/FileSystem.h"
 #include "utils/Log.h"
-#include "utils/Md5.h"
 #include "utils/Url.h"
-
-namespace {
-constexpr download::DigestNotes kDigestNotes{L"curl文件md5校验失败", L"curl获取url-md5失败"};
-}
 
 CCurlDownloader::CCurlDownloader(StatusCallback callback, std::wstring url, std::wstring savePath)
     : m_Callback(std::move(callback)),
@@ -57,10 +52,10 @@ void CCurlDownloader::dlThreadFun() {
         code = m_Client.Start();
     }
 
-    // Hashed while it was written; read back only when that was not possible.
-    const auto actual = [this] { return m_Client.Digest().empty() ? Utils::GetFileMd5(m_SavePath) : m_Client.Digest(); };
-    const int32_t verdict =
-        download::JudgeDownload(Utils::GetUrlMd5(m_Client.RealUrl()), actual, m_Md5Retried, kDigestNotes,
-                                [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); });
+    platform::HeldFile verified;
+    const int32_t verdict = download::JudgeDownload(
+        m_SavePath, Utils::GetUrlMd5(m_Client.RealUrl()), L"curl", download::VerifyRetry::kOnce, m_Md5Retried,
+        [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); }, verified);
+    if (verdict == DownloadCode::kComplete) KeepVerifiedPackage(std::move(verified));
     Report(verdict, 0.0, L"LibCurl");
 }

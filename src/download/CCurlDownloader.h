@@ -1,13 +1,14 @@
 #pragma once
 // The single-stream downloader: one resumable libcurl transfer through
-// CurlClient, retried within a budget, then checked against the MD5 digest
-// that names the package's folder in the address after redirects.
+// CurlClient, retried within a budget, then judged (download/DownloadVerdict.h):
+// held, checked against the MD5 digest that names the package's folder in
+// the address after redirects, and its publisher checked.
 //
 // Reports on its worker: 1001, then 1002 while bytes arrive, and one of
-// 1003 (done), 1004 (failed for good: the last CurlClient::Start result) or
-// 1005 (a digest mismatch, granted once per downloader: answer with Start).
-// 1006 precedes a final code when the digest did not match or was not in
-// the address.
+// 1003 (done, the package held: TakeVerifiedPackage), 1004 (failed for
+// good: the last CurlClient::Start result) or 1005 (a failed verdict,
+// granted once per downloader: answer with Start). 1006 precedes a final
+// code when the verdict failed or the address named no digest.
 #include "download/CDownloader.h"
 #include "download/CurlClient.h"
 #include "download/DownloadWorker.h"

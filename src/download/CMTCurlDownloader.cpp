@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr download::DigestNotes kDigestNotes{L"mtcurl文件md5校验失败", L"mtcurl获取url-md5失败"};
 // The join and the verdict are the completion thread's trace, whichever
 // helper writes the line.
 constexpr const wchar_t* kFinishTag = L"CMTCurlDownloader::waitForFinishThreadFun";
@@ -158,10 +157,6 @@ std::unique_ptr<CMTCurlDownloader::DownloadPartNode> CMTCurlDownloader::MakePart
     part->m_End = start + size - 1;
     part->m_Curl = http::NewEasyHandle();
     part->m_PartUrl = RealUrl();
-    if (index == 0) {
-        part->m_Hasher = std::make_unique<Utils::Md5Pipeline>();
-        if (held > 0 && !part->m_Hasher->SubmitFile(part->m_PartPath)) part->m_Hasher.reset();
-    }
     if (part->m_Pos > part->m_End) {
         // Complete already: no thread runs it, and its file is not open.
         part->m_State = 0;
@@ -324,8 +319,7 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
     const size_t keep = static_cast<int64_t>(bytes) > room ? static_cast<size_t>(room) : bytes;
     if (!part->m_File.Write(data, keep)) {
         // What reached the file is unknown: the next attempt takes the
-        // file's size as it finds it, and the digest is read from disk.
-        part->m_Hasher.reset();
+        // file's size as it finds it.
         int64_t held = 0;
         if (platform::QueryFileSize(part->m_PartPath, held) && held >= 0 &&
             held <= static_cast<int64_t>(part->m_End) - part->m_Start + 1) {
@@ -333,26 +327,6 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
             part->m_Received = held;
         }
         return 0;
-    }
-    if (part->m_Hasher) {
-        // Batches of at most kHashBatchBytes, however much libcurl hands
-        // over at once (up to its receive buffer): each batch queued for
-        // the digest stays that size.
-        for (size_t fed = 0; fed < keep;) {
-            if (part->m_Unhashed.empty()) part->m_Unhashed.reserve(kHashBatchBytes);
-            const size_t piece = std::min(kHashBatchBytes - part->m_Unhashed.size(), keep - fed);
-            part->m_Unhashed.append(data + fed, piece);
-            fed += piece;
-            if (part->m_Unhashed.size() >= kHashBatchBytes) {
-                part->m_Hasher->Submit(std::move(part->m_Unhashed));
-                part->m_Unhashed = std::string();
-            }
-        }
-        // The last batch goes before the part's last bytes are counted.
-        if (static_cast<int64_t>(keep) == room && !part->m_Unhashed.empty()) {
-            part->m_Hasher->Submit(std::move(part->m_Unhashed));
-            part->m_Unhashed = std::string();
-        }
     }
     part->m_Pos += static_cast<int32_t>(keep);
     part->m_Received += static_cast<int64_t>(keep);
@@ -400,7 +374,6 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
     }
     if (self->m_Stop.Raised()) return;  // the destructor cleans up
 
-    std::string digest;
     int32_t error = 0;
     for (const auto& part : self->m_Parts) {
         if (part->m_State != 0) {
@@ -408,9 +381,9 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
             break;
         }
     }
-    if (error == 0 && !self->JoinParts(chase, digest)) error = kPartFileFailed;
+    if (error == 0 && !self->JoinParts(chase)) error = kPartFileFailed;
     if (error == 0) {
-        self->FinishComplete(digest);
+        self->FinishComplete();
         return;
     }
 
@@ -435,34 +408,29 @@ bool CMTCurlDownloader::ChaseJoin(JoinChase& chase) {
     if (m_Parts.size() != 2 || chase.failed) return false;
     const DownloadPartNode& first = *m_Parts[0];
     const DownloadPartNode& second = *m_Parts[1];
-    if (!chase.hasher) {
+    if (!chase.started) {
         chase.firstSize = static_cast<int64_t>(first.m_End) - first.m_Start + 1;
-        // Part 0's thread feeds its hasher before it counts the bytes, and
-        // closes its file before it ends: once it has ended with every byte
-        // counted, neither its hasher nor its file is touched there again.
+        // Part 0's thread closes its file before it ends: once it has ended
+        // with every byte counted, its file is not touched there again.
         if (!first.m_Ended || first.m_Received != chase.firstSize) return false;
-        if (!first.m_Hasher || first.m_Hasher->BytesSubmitted() != static_cast<uint64_t>(chase.firstSize) ||
-            !chase.input.Open(second.m_PartPath) || !chase.joined.Open(first.m_PartPath)) {
+        if (!chase.input.Open(second.m_PartPath) || !chase.joined.Open(first.m_PartPath)) {
             chase.input.Close();
             chase.failed = true;
             return false;
         }
-        chase.hasher = first.m_Hasher.get();
+        chase.started = true;
     }
     // What the file holds up to the count is written and stays.
     const int64_t available = second.m_Received - chase.taken;
     if (available <= 0) return false;
-    // Read into a block of its own, which then goes to the hasher as it is.
     const size_t want = available < static_cast<int64_t>(kJoinBlockBytes) ? static_cast<size_t>(available)
                                                                         : kJoinBlockBytes;
-    std::string block(want, '\0');
+    if (chase.block.size() < want) chase.block.resize(kJoinBlockBytes);
     size_t got = 0;
-    if (!chase.input.Read(block.data(), want, got) || !chase.joined.Write(block.data(), got)) {
+    if (!chase.input.Read(chase.block.data(), want, got) || !chase.joined.Write(chase.block.data(), got)) {
         chase.failed = true;
         return false;
     }
-    block.resize(got);
-    chase.hasher->Submit(std::move(block));
     chase.taken += static_cast<int64_t>(got);
     return got > 0;
 }
@@ -476,7 +444,7 @@ void CMTCurlDownloader::UndoChase(JoinChase& chase) {
         platform::DeleteOneFile(m_Parts.front()->m_PartPath);
 }
 
-bool CMTCurlDownloader::JoinParts(JoinChase& chase, std::string& digest) {
+bool CMTCurlDownloader::JoinParts(JoinChase& chase) {
     {
         std::lock_guard<std::mutex> lock(m_ProgressLock);
         m_LastPercent = 0.0;
@@ -486,13 +454,9 @@ bool CMTCurlDownloader::JoinParts(JoinChase& chase, std::string& digest) {
     }
     chase.input.Close();  // the part files go below
     DownloadPartNode& first = *m_Parts.front();
-    std::unique_ptr<Utils::Md5Pipeline> hasher = std::move(first.m_Hasher);
-    const bool chased = chase.hasher && !chase.failed;
-    if (!chased) {
+    if (!chase.started || chase.failed) {
         // The chase did not take part 1 whole (or never began): part 0's
-        // file goes back to its range and the rest is copied here. A chase
-        // that failed midway fed the hasher part of part 1.
-        if (chase.hasher) hasher.reset();
+        // file goes back to its range and the rest is copied here.
         if (chase.joined.IsOpen()) {
             chase.joined.Close();
             if (!platform::ShortenFile(first.m_PartPath, chase.firstSize)) return false;
@@ -509,7 +473,6 @@ bool CMTCurlDownloader::JoinParts(JoinChase& chase, std::string& digest) {
                     if (!input.Read(block.data(), block.size(), got)) return false;
                     if (got == 0) break;
                     if (!joined.Write(block.data(), got)) return false;
-                    if (hasher) hasher->Submit(std::string(block.data(), got));
                 }
             }
         }
@@ -520,21 +483,16 @@ bool CMTCurlDownloader::JoinParts(JoinChase& chase, std::string& digest) {
     platform::DeleteOneFile(m_SavePath);
     if (!platform::ReplaceFileWith(first.m_PartPath, m_SavePath)) return false;
     DeletePartFiles();
-    // The streamed digest stands for the file only when it saw every byte.
-    if (hasher && hasher->BytesSubmitted() == static_cast<uint64_t>(m_FileLength))
-        digest = hasher->FinishHex();
-    else
-        digest = Utils::GetFileMd5(m_SavePath);
     return true;
 }
 
-void CMTCurlDownloader::FinishComplete(const std::string& digest) {
-    const int32_t verdict =
-        download::JudgeDownload(m_UrlMd5, [&digest] { return digest; }, m_Retried, kDigestNotes,
-                                [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); });
+void CMTCurlDownloader::FinishComplete() {
+    platform::HeldFile verified;
+    const int32_t verdict = download::JudgeDownload(
+        m_SavePath, m_UrlMd5, L"mtcurl", download::VerifyRetry::kOnce, m_Retried,
+        [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); }, verified);
+    DestroyParts();
     if (verdict != DownloadCode::kComplete) {
-        platform::DeleteOneFile(m_SavePath);
-        DestroyParts();
         if (verdict == DownloadCode::kFailed)
             UTILS_LOG_AS(kFinishTag, L"finish recv, md5 chaek failed and retry failed.\r\n");
         else
@@ -543,6 +501,6 @@ void CMTCurlDownloader::FinishComplete(const std::string& digest) {
         return;
     }
     UTILS_LOG_AS(kFinishTag, L"finish recv\r\n");
-    DestroyParts();
+    KeepVerifiedPackage(std::move(verified));
     Report(DownloadCode::kComplete, 0.0, L"LibCurl");
 }

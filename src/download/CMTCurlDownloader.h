@@ -1,8 +1,9 @@
 #pragma once
 // The segmented downloader: up to two ranged libcurl connections, each
 // writing its own part file "<target>_<index>", joined into the target and
-// checked against the MD5 digest that names the package's folder in the
-// address after redirects.
+// judged (download/DownloadVerdict.h): held, checked against the MD5 digest
+// that names the package's folder in the address after redirects, and its
+// publisher checked.
 //
 // Only a package of 2 x kCutBytes or more is cut in two. Each part has its
 // own handle, thread, part file and retry budget, and resumes from what its
@@ -10,8 +11,9 @@
 // per clock second and only when it grew by a whole percentage point.
 //
 // Reports: 1001 and a failed probe's 1004 on the worker, 1002 on whichever
-// part thread passes the progress test, the final codes (1003; 1006 then
-// 1003, 1004 or 1005; 1004 or 1005) on the completion thread. 1005 is
+// part thread passes the progress test, the final codes (1003, the package
+// then held for TakeVerifiedPackage; 1006 then 1003, 1004 or 1005; 1004 or
+// 1005) on the completion thread. 1005 is
 // granted once per downloader; answer it with Start, which resumes the
 // parts when progress had been shown and probes no more.
 //
@@ -24,7 +26,6 @@
 #include "http/CurlHandles.h"
 #include "platform/AppendFile.h"
 #include "platform/InputFile.h"
-#include "utils/Md5.h"
 
 #include <atomic>
 #include <chrono>
@@ -60,10 +61,8 @@ public:
     // m_State values besides 0 and the libcurl codes.
     static constexpr int32_t kPartPending = -1;
     static constexpr int32_t kPartFileFailed = -2;
-    // The join copies, and the digest chase reads, in blocks of this size.
+    // The join copies, and its chase reads, in blocks of this size.
     static constexpr size_t kJoinBlockBytes = 256 * 1024;
-    // Part 0 hands its bytes to the digest in batches of this size.
-    static constexpr size_t kHashBatchBytes = 256 * 1024;
 
     struct DownloadPartNode {
         DownloadPartNode() = default;
@@ -88,11 +87,6 @@ public:
         // requested offset for a 206, 0 for a server that ignored the range.
         int64_t m_BodyAt = -1;
         int64_t m_BodySeen = 0;
-        // Part 0 hashes its bytes as they are written (the digest of the whole
-        // file then needs no second read), on the pipeline's thread, in
-        // batches gathered in m_Unhashed; null once that is not possible.
-        std::unique_ptr<Utils::Md5Pipeline> m_Hasher;
-        std::string m_Unhashed;
     };
 
     // Deletes the target and both part files.
@@ -126,34 +120,34 @@ private:
     static int OnPartProgress(void* downloader, int64_t, int64_t, int64_t, int64_t);
     static int OnProbeProgress(void* downloader, int64_t, int64_t, int64_t, int64_t);
 
-    // Once part 0 is complete and hashed whole, the completion thread reads
-    // part 1's file behind its writer, hashes each block and appends it to
-    // part 0's file: when part 1 ends, the joined file and its digest are
-    // all but ready, and part 1 has been read once. Should the attempt
-    // fail, part 0's file is cut back to its range, so that a retry
-    // resumes from the part files as they were.
+    // Once part 0 is complete, the completion thread reads part 1's file
+    // behind its writer and appends each block to part 0's file: when part
+    // 1 ends, the joined file is all but ready. Should the attempt fail,
+    // part 0's file is cut back to its range, so that a retry resumes from
+    // the part files as they were.
     struct JoinChase {
-        Utils::Md5Pipeline* hasher = nullptr;  // part 0's, holding all of part 0
-        platform::InputFile input;             // part 1's file
-        platform::AppendFile joined;           // part 0's file
-        int64_t firstSize = 0;                 // part 0's range: its file's size before the chase
-        int64_t taken = 0;                     // bytes of part 1 hashed and appended so far
-        bool failed = false;                   // the join copies the rest, the digest is read from the file
+        bool started = false;         // part 0 was complete and both files opened
+        platform::InputFile input;    // part 1's file
+        platform::AppendFile joined;  // part 0's file
+        int64_t firstSize = 0;        // part 0's range: its file's size before the chase
+        int64_t taken = 0;            // bytes of part 1 appended so far
+        bool failed = false;          // the join copies the rest
+        std::vector<char> block;      // what one read takes
     };
 
     // Sets up one part for range [start, start + size) from what its file holds.
     std::unique_ptr<DownloadPartNode> MakePart(int index, int32_t start, int32_t size);
     // Joins the parts into the target; false when the parts could not be
-    // read or written. digest: the target's MD5, empty when unknown.
-    bool JoinParts(JoinChase& chase, std::string& digest);
+    // read or written.
+    bool JoinParts(JoinChase& chase);
     // Takes what part 1's file holds beyond chase.taken; false when there
     // was nothing to take.
     bool ChaseJoin(JoinChase& chase);
     // Cuts part 0's file back to its range after a chase that appended to
     // it, when the attempt ends without a join.
     void UndoChase(JoinChase& chase);
-    // The completion thread's end of a successful join: the digest test.
-    void FinishComplete(const std::string& digest);
+    // The completion thread's end of a successful join: the verdict.
+    void FinishComplete();
     // Starts a part or completion thread kept for joining; false when the
     // system refused one.
     bool StartHelper(std::function<void()> work);

@@ -1,11 +1,11 @@
 #include "download/CWinDownloader.h"
 
+#include "download/DownloadVerdict.h"
 #include "download/TransferLimits.h"
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "utils/Log.h"
-#include "utils/Md5.h"
 #include "utils/Text.h"
 #include "utils/Url.h"
 
@@ -14,7 +14,6 @@ constexpr const wchar_t* kServiceName = L"URLDownloadToFile";
 // Local addresses go to the service as they are; the escaping is for the
 // network.
 constexpr const wchar_t* kLocalScheme = L"file:///";
-constexpr size_t kDigestChars = 32;
 }  // namespace
 
 CWinDownloader::CBindCallback::~CBindCallback() { Abort(); }
@@ -107,18 +106,13 @@ int32_t CWinDownloader::CheckLength(const platform::UrlDownloadFacts& facts, int
 }
 
 void CWinDownloader::FinishComplete(const platform::UrlDownloadFacts& facts) {
-    const std::string expected = Utils::GetUrlMd5(Utils::WideToUtf8(facts.finalAddress));
-    if (expected.size() == kDigestChars) {
-        const std::string actual = Utils::GetFileMd5(m_SavePath);
-        if (actual.size() == kDigestChars && actual != expected) {
-            Report(DownloadCode::kDigestNote, 0.0, L"URLDownloadToFile文件md5校验失败");
-            // Not the package: nothing may run it.
-            platform::DeleteOneFile(m_SavePath);
-            Report(DownloadCode::kFailed, 0.0, kServiceName);
-            return;
-        }
-    } else {
-        Report(DownloadCode::kDigestNote, 0.0, L"URLDownloadToFile获取url-md5失败");
-    }
-    Report(DownloadCode::kComplete, 0.0, kServiceName);
+    // A failed verdict is final here: the system download grants no retry.
+    bool retried = false;
+    platform::HeldFile verified;
+    const int32_t verdict = download::JudgeDownload(
+        m_SavePath, Utils::GetUrlMd5(Utils::WideToUtf8(facts.finalAddress)), kServiceName,
+        download::VerifyRetry::kNever, retried,
+        [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); }, verified);
+    if (verdict == DownloadCode::kComplete) KeepVerifiedPackage(std::move(verified));
+    Report(verdict, 0.0, kServiceName);
 }

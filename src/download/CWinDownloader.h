@@ -10,10 +10,11 @@
 //
 // The service's word is not taken alone: a file that is empty, or shorter
 // than the answer announced, is a failed try (kShortBody), and the file is
-// checked against the MD5 digest that names the package's folder in the
-// address after redirects, as the libcurl downloaders check theirs: 1006
-// then 1004 on a mismatch (there is no retry of a digest here), 1006 then
-// 1003 when the address holds no digest.
+// judged as the libcurl downloaders judge theirs (download/DownloadVerdict.h:
+// held, its MD5 against the digest that names the package's folder in the
+// address after redirects, its publisher): 1006 then 1004 when that fails
+// (there is no retry of a verdict here), 1006 then 1003 when the address
+// holds no digest. After 1003 the package stays held (TakeVerifiedPackage).
 #include "download/CDownloader.h"
 #include "download/DownloadWorker.h"
 #include "download/StatusCallback.h"

@@ -7,7 +7,6 @@
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
 #include "utils/Log.h"
-#include "utils/Md5.h"
 #include "utils/Text.h"
 
 #include <curl/curl.h>
@@ -24,32 +23,21 @@ constexpr size_t kMaxReasonChars = 199;
 
 // libcurl hands the body over in pieces of up to its receive buffer
 // (CurlClient::kReceiveBufferBytes); they are gathered into writes of at
-// most this size, and each written block goes on to the digest, which is
-// computed on a thread of its own meanwhile (a few blocks queued at most).
-// Nothing reads the ".part" file while the transfer runs, and the rest is
-// written before the transfer returns.
+// most this size. Nothing reads the ".part" file while the transfer runs,
+// and the rest is written before the transfer returns.
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 
-// Where the body goes: the ".part" file, and the digest of everything the
-// file holds, fed as the bytes are written.
+// Where the body goes: the ".part" file.
 struct PartSink {
     platform::AppendFile file;
-    std::unique_ptr<Utils::Md5Pipeline> hasher;  // of what the file holds
-    std::string pending;                         // received, not yet written
+    std::string pending;  // received, not yet written
 
-    // Writes what is pending; false (the digest no longer known to match
-    // the file) when the file refuses it.
+    // Writes what is pending; false when the file refuses it.
     bool Flush() {
         if (pending.empty()) return true;
-        if (!file.Write(pending.data(), pending.size())) {
-            pending.clear();
-            hasher.reset();
-            return false;
-        }
-        if (hasher) hasher->Submit(std::move(pending));
-        pending = std::string();
-        pending.reserve(kWriteBufferBytes);
-        return true;
+        const bool written = file.Write(pending.data(), pending.size());
+        pending.clear();
+        return written;
     }
 };
 
@@ -57,7 +45,7 @@ size_t WritePart(char* data, size_t size, size_t count, void* userData) {
     auto* sink = static_cast<PartSink*>(userData);
     const size_t bytes = size * count;
     // Cut to the block size: a piece larger than the room left would make
-    // the block, and each one queued for the digest, grow past it.
+    // the block grow past it.
     for (size_t taken = 0; taken < bytes;) {
         const size_t piece = std::min(kWriteBufferBytes - sink->pending.size(), bytes - taken);
         sink->pending.append(data + taken, piece);
@@ -107,7 +95,6 @@ std::wstring CurlClient::GetSavePath(bool withPartSuffix) const {
 
 int CurlClient::Start() {
     UTILS_LOG(L"start download\r\n");
-    m_Digest.clear();
     const std::wstring partPath = GetSavePath(true);
     const std::string address = download::NarrowAddress(m_Url);
 
@@ -126,9 +113,10 @@ int CurlClient::Start() {
     UTILS_LOG(L"error:%d:%s\r\n", result, download::Describe(result));
     if (result == 0) {
         platform::DeleteOneFile(m_SavePath);
-        // A failed rename (the target held open) still counts as done, but
-        // what the target holds is then not what was hashed.
-        if (!platform::ReplaceFileWith(partPath, m_SavePath)) m_Digest.clear();
+        // A failed rename (the target held open) still counts as done: the
+        // verdict then judges what the target holds, which is not what was
+        // received.
+        platform::ReplaceFileWith(partPath, m_SavePath);
     }
     UTILS_LOG(L"end download\r\n");
     return result;
@@ -146,7 +134,6 @@ int CurlClient::Transfer() {
     };
     PartSink part;
     const std::wstring partPath = GetSavePath(true);
-    m_Digest.clear();
     if (!part.file.Open(partPath)) return endEarly(kPartFileFailed);
     int64_t existing = 0;
     if (!platform::QueryFileSize(partPath, existing)) existing = -1;
@@ -188,8 +175,6 @@ int CurlClient::Transfer() {
     result |= curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     int64_t size = 0;
     m_ResumeFrom = platform::QueryFileSize(partPath, size) ? size : -1;
-    part.hasher = std::make_unique<Utils::Md5Pipeline>();
-    if (m_ResumeFrom > 0 && !part.hasher->SubmitFile(partPath)) part.hasher.reset();
     if (m_ResumeFrom > 0)
         result |= curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeFrom));
     part.pending.reserve(kWriteBufferBytes);
@@ -201,10 +186,6 @@ int CurlClient::Transfer() {
     // A server that does not honour ranges cannot resume: the next call
     // starts over from the first byte.
     if (result == kRangeRefused) platform::DeleteOneFile(partPath);
-    int64_t held = -1;
-    if (result == 0 && part.hasher && platform::QueryFileSize(partPath, held) &&
-        part.hasher->BytesSubmitted() == static_cast<uint64_t>(held))
-        m_Digest = part.hasher->FinishHex();
     return result;
 }
 

@@ -54,9 +54,9 @@ public:
     // holds the whole size is not asked for again; one that holds more, or
     // that the server refused to resume (kRangeRefused), is started over
     // from its first byte by the next call. When the finished ".part"
-    // cannot replace the target (held open, say), the result is still 0,
-    // the ".part" stays, and Digest() is empty: the target is not the file
-    // that was received.
+    // cannot replace the target (held open, say), the result is still 0
+    // and the ".part" stays: the target is then not the file that was
+    // received, which the verdict on it finds.
     int Start();
 
     // The transfer-information callback: 1 aborts the transfer.
@@ -78,10 +78,6 @@ public:
     double FileLength() const { return m_FileLength; }
     int64_t ResumeFrom() const { return m_ResumeFrom; }
     const std::string& RealUrl() const { return m_RealUrl; }
-    // The MD5 of the target after the last successful Start, hashed as its
-    // bytes were written (a resumed ".part" from its start); empty when that
-    // was not possible or the target is not the file that was received.
-    const std::string& Digest() const { return m_Digest; }
 
 private:
     // Steps after the probes: the part file, the options, the transfer.
@@ -96,6 +92,5 @@ private:
     int64_t m_LastProgressTime = 0;
     std::atomic<bool> m_Stop{false};
     std::string m_RealUrl;
-    std::string m_Digest;
     http::EasyHandle m_Curl;  // the transfer in progress
 };

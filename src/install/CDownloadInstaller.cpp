@@ -40,6 +40,7 @@ CDownloadInstaller::~CDownloadInstaller() {
     m_UnInstaller.reset();
     m_Downloader.reset();
     m_Installer.reset();
+    RemoveUninstallerCopy();
 }
 
 void CDownloadInstaller::StartStage(const std::function<void()>& start) {
@@ -79,6 +80,7 @@ void CDownloadInstaller::Start() {
     }
     const InstallerConfig& config = InstallerConfig::Instance();
     UTILS_LOG(L"DL_TYPE=%d\r\n", config.m_DownloadType);
+    m_JobActive = true;
 
     if (!m_Downloader) m_Downloader = CreateDownloader(config.m_DownloadType);
     if (!m_Installer) {
@@ -117,6 +119,12 @@ std::wstring CDownloadInstaller::PackagePath() const {
     return m_PackagePath;
 }
 
+bool CDownloadInstaller::IsRunning() const {
+    // The flag is cleared by the very code whose stage then goes on only
+    // to wait for its child; the runners say when that wait has ended.
+    return m_JobActive || (m_Installer && m_Installer->IsRunning()) || (m_UnInstaller && m_UnInstaller->IsRunning());
+}
+
 std::unique_ptr<CDownloader> CDownloadInstaller::CreateDownloader(int32_t type) {
     StatusCallback receiver = [this](int32_t code, double value, const wchar_t* text) {
         OnDownloadStatus(code, value, text);
@@ -125,17 +133,28 @@ std::unique_ptr<CDownloader> CDownloadInstaller::CreateDownloader(int32_t type) 
 }
 
 void CDownloadInstaller::PrepareUninstaller() {
-    const std::wstring tempFolder = Utils::GetTempDownloadFolder();
-    const std::wstring copyPath = tempFolder.empty() ? std::wstring() : Utils::JoinPath(tempFolder, kUninstallerCopyName);
-    // A failed copy shows as the runner's 5004 "copy missing"; the copy an
-    // earlier job left goes first, so that it never runs in its place.
-    if (!copyPath.empty()) {
-        platform::DeleteOneFile(copyPath);
-        platform::CopyOneFile(m_UninstallerPath, copyPath);
-    }
+    // The previous job's runner has ended (the window starts a job only
+    // when none runs) and its copy can go.
+    m_UnInstaller.reset();
+    RemoveUninstallerCopy();
+    m_UninstallerCopyFolder = Utils::GetTempDownloadFolder();
+    const std::wstring copyPath =
+        m_UninstallerCopyFolder.empty() ? std::wstring() : Utils::JoinPath(m_UninstallerCopyFolder, kUninstallerCopyName);
+    // A failed copy shows as the runner's 5004 "copy missing". The folder
+    // is new, so nothing that was there before can run in the copy's place.
+    if (!copyPath.empty()) platform::CopyOneFile(m_UninstallerPath, copyPath);
     m_UnInstaller = std::make_unique<UnInstaller>(
         [this](int32_t code, double value, const wchar_t* text) { OnUninstallStatus(code, value, text); }, copyPath,
         platform::RemoveFileSpec(m_UninstallerPath));
+}
+
+void CDownloadInstaller::RemoveUninstallerCopy() {
+    if (m_UninstallerCopyFolder.empty()) return;
+    // An uninstaller that outlived its wait still runs from the copy, and
+    // Windows keeps a running program's file: the folder then stays.
+    platform::DeleteOneFile(Utils::JoinPath(m_UninstallerCopyFolder, kUninstallerCopyName));
+    platform::RemoveOneDirectory(m_UninstallerCopyFolder);
+    m_UninstallerCopyFolder.clear();
 }
 
 void CDownloadInstaller::WaitForProductThenUninstall() {
@@ -165,11 +184,13 @@ void CDownloadInstaller::OnDownloadStatus(int32_t code, double value, const wcha
             break;
         case DownloadCode::kComplete:
             UTILS_LOG(L"DOWNLOAD_SUCCESS\r\n");
-            StartStage([this] { m_Installer->Start(); });
+            // The package runs held as its verdict left it.
+            StartStage([this] { m_Installer->Start(m_Downloader->TakeVerifiedPackage()); });
             UTILS_LOG(L"DL_CODE_SUCCESS\r\n");
             break;
         case DownloadCode::kFailed:
             DeletePackage();
+            m_JobActive = false;
             UTILS_LOG(L"DL_CODE_FAIL\r\n");
             break;
         case DownloadCode::kRetryAsked:
@@ -198,9 +219,11 @@ void CDownloadInstaller::OnUninstallStatus(int32_t code, double value, const wch
             });
             break;
         case UninstallCode::kNotRun:
+            m_JobActive = false;
             UTILS_LOG(L"UNIST_CODE_FAIL\r\n");
             break;
         case UninstallCode::kFailed:
+            m_JobActive = false;
             UTILS_LOG(L"UNIST_CODE_ERROR\r\n");
             break;
         default:
@@ -217,11 +240,13 @@ void CDownloadInstaller::OnPackageStatus(int32_t code, double value, const wchar
         case InstallCode::kSucceeded:
             DeletePackage();
             NotePackageLeftRunning();
+            m_JobActive = false;
             UTILS_LOG(L"INSTALL_SUCCESS\r\n");
             break;
         case InstallCode::kFailed:
             DeletePackage();
             NotePackageLeftRunning();
+            m_JobActive = false;
             UTILS_LOG(L"IST_CODE_FAIL\r\n");
             break;
         default:

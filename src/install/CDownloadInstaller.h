@@ -9,6 +9,11 @@
 // 2004 delete the package; a package still running then is deleted again
 // once it has ended). The receivers run on the workers' threads; the
 // window's callback must not block.
+//
+// What runs with the installer's rights is only ever the publisher's own,
+// unchanged file: the package runs held since its downloader's verdict
+// (CDownloader::TakeVerifiedPackage), the uninstaller's copy is made in a
+// fresh private folder and checked by its runner (UnInstaller).
 #include "download/CDownloader.h"
 #include "download/StatusCallback.h"
 #include "install/CInstaller.h"
@@ -26,7 +31,8 @@ class CDownloadInstaller {
 public:
     // The product's internal name in the package file name.
     static constexpr const wchar_t* kPackageName = L"__Package_Notavion.exe";
-    // The uninstaller copy in the temporary download folder.
+    // The uninstaller copy, in a folder of its own made for each job
+    // (Utils::GetTempDownloadFolder).
     static constexpr const wchar_t* kUninstallerCopyName = L"Notavion_un_asa.exe";
     // The installed product, which must have ended before its uninstaller
     // runs when the configuration asks for it.
@@ -40,7 +46,8 @@ public:
     // then, in the order the stages start one another: the wait for the
     // product, the uninstaller runner (waits for the uninstaller to end),
     // the downloader (aborts the transfer), the package runner (waits for
-    // the package to end). Window thread only.
+    // the package to end, bounded once it has reported its result); last
+    // the uninstaller's copy and its folder go. Window thread only.
     ~CDownloadInstaller();
     CDownloadInstaller(const CDownloadInstaller&) = delete;
     CDownloadInstaller& operator=(const CDownloadInstaller&) = delete;
@@ -61,6 +68,11 @@ public:
     // The package path of the last start.
     std::wstring PackagePath() const;
 
+    // True while a stage of the job runs: from Start until the job has
+    // ended (1004, 2003, 2004, 5004 or 5005 passed on) and the runner of
+    // the last stage has ended too. Window thread.
+    bool IsRunning() const;
+
     // The receivers given to the workers.
     void OnDownloadStatus(int32_t code, double value, const wchar_t* text);
     void OnPackageStatus(int32_t code, double value, const wchar_t* text);
@@ -68,9 +80,11 @@ public:
 
 private:
     std::unique_ptr<CDownloader> CreateDownloader(int32_t type);
-    // Copies the installed uninstaller to the temporary download folder and
-    // makes its runner; the copy's path is empty when that folder cannot be had.
+    // Copies the installed uninstaller into a fresh private folder and
+    // makes its runner; the copy's path is empty when no folder can be had.
     void PrepareUninstaller();
+    // Deletes the previous job's copy of the uninstaller and its folder.
+    void RemoveUninstallerCopy();
     void WaitForProductThenUninstall();
     void StopProductWait();
     void CreateInstallDir();
@@ -112,4 +126,8 @@ private:
 
     std::atomic<bool> m_StopProductWait{false};
     std::unique_ptr<Utils::Thread> m_ProductWait;
+
+    // Set by Start, cleared by the code that ends the job.
+    std::atomic<bool> m_JobActive{false};
+    std::wstring m_UninstallerCopyFolder;  // window thread
 };

@@ -22,7 +22,7 @@ CInstaller::CInstaller(StatusCallback callback, std::wstring command, std::wstri
 
 CInstaller::~CInstaller() = default;
 
-void CInstaller::Start() { m_Child.Start(BuildCommandLine()); }
+void CInstaller::Start(platform::HeldFile package) { m_Child.Start(BuildCommandLine(), std::move(package)); }
 
 std::wstring CInstaller::BuildCommandLine() const {
     std::wstring line = m_Command;

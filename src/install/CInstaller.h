@@ -35,9 +35,14 @@ public:
     CInstaller& operator=(const CInstaller&) = delete;
 
     // Builds the command line and runs it on a new worker, after waiting for
-    // the previous one. Returns at once. Must not be called from the
-    // runner's own callback.
-    void Start();
+    // the previous one. package: the package file, held since its check
+    // (download/PackageCheck.h), until the child has started. Returns at
+    // once. Must not be called from the runner's own callback.
+    void Start(platform::HeldFile package = {});
+
+    // True from Start until the run has ended: the package has ended, or
+    // the wait after its result has passed (install/ChildRun.h).
+    bool IsRunning() const { return m_Child.IsRunning(); }
 
     // The package, its fixed options, the choices below and the
     // configuration's extra command, in the package's order.
@@ -63,8 +68,9 @@ public:
     bool m_AuthorizationAct = false;
     std::wstring m_InstallLanguage;
     // Set once, before the first start. Called on the worker at the end of
-    // a run whose child was started, once that child has ended and after
-    // the final report: only then can Windows delete the package's file.
+    // a run whose child was started, once that child has ended (or its wait
+    // after its result has passed) and after the final report: only once
+    // it has ended can Windows delete the package's file.
     std::function<void()> m_OnChildEnded;
 
 private:

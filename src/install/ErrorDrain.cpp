@@ -6,9 +6,9 @@
 
 namespace install {
 
-ErrorDrain::ErrorDrain(Utils::ChildStreams& child) {
+ErrorDrain::ErrorDrain(Utils::ChildStreams& child, const ExitDeadline& deadline) {
     try {
-        m_Thread = std::thread([&child] { DiscardStream(child, Utils::ChildStream::kError); });
+        m_Thread = std::thread([&child, &deadline] { DiscardStream(child, Utils::ChildStream::kError, &deadline); });
     } catch (const std::system_error&) {
         // Without a thread the error output is left unread, as it always
         // was; only a child that fills it can then block.

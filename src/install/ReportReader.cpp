@@ -4,8 +4,9 @@
 
 namespace install {
 
-ReportReader::ReportReader(Utils::ChildStreams& child, const uint32_t& codePage, LineParser parse)
-    : m_Reader(child, Utils::ChildStream::kOutput), m_CodePage(codePage), m_Parse(std::move(parse)) {}
+ReportReader::ReportReader(Utils::ChildStreams& child, const uint32_t& codePage, LineParser parse,
+                           const ExitDeadline* deadline)
+    : m_Reader(child, Utils::ChildStream::kOutput, deadline), m_CodePage(codePage), m_Parse(std::move(parse)) {}
 
 bool ReportReader::ReadOnce(int& result) {
     char buffer[kReadChunkBytes];
@@ -36,13 +37,17 @@ bool ReadUntilResult(Utils::ChildStreams& child, const uint32_t& codePage, const
     }
 }
 
-bool ReadAllReports(Utils::ChildStreams& child, const uint32_t& codePage, const LineParser& parse) {
-    ReportReader reader(child, codePage, parse);
+bool ReadAllReports(Utils::ChildStreams& child, const uint32_t& codePage, const LineParser& parse,
+                    ExitDeadline& deadline, std::chrono::milliseconds exitWait) {
+    ReportReader reader(child, codePage, parse, &deadline);
     bool reported = false;
     for (bool more = true; more;) {
         int result = 0;
         more = reader.ReadOnce(result);
-        if (result != 0) reported = true;
+        if (result != 0 && !reported) {
+            reported = true;
+            deadline.ArmIn(exitWait);
+        }
     }
     return reported;
 }

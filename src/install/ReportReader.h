@@ -8,6 +8,7 @@
 #include "install/ReportLines.h"
 #include "utils/Process.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,8 +22,9 @@ using LineParser = std::function<int(const std::wstring&)>;
 class ReportReader {
 public:
     // parse may change codePage (an "Encode=" line) for the lines after it.
-    // child and codePage must outlive the reader.
-    ReportReader(Utils::ChildStreams& child, const uint32_t& codePage, LineParser parse);
+    // child, codePage and deadline (when given) must outlive the reader.
+    ReportReader(Utils::ChildStreams& child, const uint32_t& codePage, LineParser parse,
+                 const ExitDeadline* deadline = nullptr);
 
     // One read (possibly of nothing) and the lines it completes; once the
     // output is over, the last line without a line feed. Returns false when
@@ -46,7 +48,9 @@ bool ReadUntilResult(Utils::ChildStreams& child, const uint32_t& codePage, const
 
 // The uninstaller runner's reading: everything until the output is over,
 // so that a result line written just before the exit is not lost. True
-// when a line gave a final result.
-bool ReadAllReports(Utils::ChildStreams& child, const uint32_t& codePage, const LineParser& parse);
+// when a line gave a final result; the first such line sets deadline
+// exitWait ahead, and the output is over once it has passed.
+bool ReadAllReports(Utils::ChildStreams& child, const uint32_t& codePage, const LineParser& parse,
+                    ExitDeadline& deadline, std::chrono::milliseconds exitWait);
 
 }  // namespace install

@@ -1,5 +1,6 @@
 #include "install/UnInstaller.h"
 
+#include "download/PackageCheck.h"
 #include "install/InstallCodes.h"
 #include "install/ReportLines.h"
 #include "platform/FileSystem.h"
@@ -9,6 +10,9 @@
 namespace {
 
 constexpr const wchar_t* kMissingText = L"可执行卸载文件不存在";
+constexpr const wchar_t* kRefusedText = L"可执行卸载文件校验失败：";
+// 5004's value for a copy its check refused (1.0 missing, 2.0 not started).
+constexpr double kRefusedValue = 3.0;
 constexpr const wchar_t* kFailText = L"安装包卸载失败";
 
 const wchar_t* Flag(bool value) { return value ? L"true" : L"false"; }
@@ -44,6 +48,14 @@ void UnInstaller::Run() {
         Report(UninstallCode::kNotRun, 1.0, kMissingText);
         return;
     }
+    // Held from here until it has started: what starts is what was checked.
+    download::CheckedFile copy = download::CheckProgramFile(m_ExePath, std::string());
+    if (!copy.Passed()) {
+        platform::DeleteOneFile(m_ExePath);
+        Report(UninstallCode::kNotRun, kRefusedValue, kRefusedText + download::DescribeFailure(copy));
+        return;
+    }
+    m_Child.HoldUntilStarted(std::move(copy.file));
     Report(UninstallCode::kProgress, 0.0);
 
     // A line over 1023 characters is refused as well.

@@ -37,6 +37,13 @@ bool PathExists(const std::wstring& path);
 // created, an existing folder included.
 bool CreateOneDirectory(const std::wstring& path);
 
+// Creates one folder level that only the system and administrators can
+// open (Windows: a protected DACL granting SYSTEM and Administrators full
+// control, nothing inherited from the parent; POSIX: mode 0700). False when
+// it cannot be created, an existing folder included: a folder that someone
+// else made first is never taken over.
+bool CreatePrivateDirectory(const std::wstring& path);
+
 // The user's temporary folder, ending with a separator (GetTempPathW);
 // empty on failure.
 std::wstring GetTempFolder();
@@ -65,6 +72,12 @@ bool DeleteOneFile(const std::wstring& path);
 // source is (CopyFileW).
 bool CopyOneFile(const std::wstring& from, const std::wstring& to);
 bool RemoveOneDirectory(const std::wstring& path);
+
+// Test fixtures: a second name for a file (a hard link: CreateHardLinkW,
+// link), and a symbolic link to a file (CreateSymbolicLinkW, which Windows
+// grants only with a privilege; symlink). False when not made.
+bool MakeHardLink(const std::wstring& existing, const std::wstring& link);
+bool MakeSymbolicLink(const std::wstring& target, const std::wstring& link);
 
 // Moves from over to, replacing an existing file in one step where the file
 // system allows (MoveFileExW with MOVEFILE_REPLACE_EXISTING; rename).

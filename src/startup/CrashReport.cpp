@@ -16,6 +16,6 @@ void ReportInstallerCrash() {
     if (InstallerConfig::Instance().m_IsEnableAnalytics) corvel::reporting::ReleaseAnalytics();
 }
 
-void RegisterCrashReport() { platform::SetCrashFilter(&ReportInstallerCrash); }
+void RegisterCrashReport() { platform::SetCrashFilter(&ReportInstallerCrash, kCrashReportWaitMs); }
 
 }  // namespace startup

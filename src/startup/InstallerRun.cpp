@@ -36,9 +36,15 @@ int RunInstaller(const InstallerRunParts& parts) {
     auto window = std::make_unique<CMainWnd>();
     parts.runMainWindow(*window);
 
-    if (config.m_IsEnableAnalytics) reporting::ReleaseAnalytics();
-    parts.stopHttpLibrary();
+    // The window first: it stops the installation and waits for its
+    // workers (a download's transfer among them, bounded everywhere), so
+    // that no transfer runs when libcurl stops.
     window.reset();
+    if (config.m_IsEnableAnalytics) reporting::ReleaseAnalytics();
+    // A flush that runs on a thread of its own may still be uploading. If
+    // it has not ended in time, libcurl is left as it is: the process ends
+    // anyway, and a transfer must never outlive its library.
+    if (reporting::WaitForUploads(kUploadWaitAtExit)) parts.stopHttpLibrary();
     guard.Release();
     return kExitNormal;
 }

@@ -4,6 +4,7 @@
 // real program (the HTTP library, the toolkit's process set-up, the window
 // on the system's screen) comes in as parts, so that tests run the same
 // sequence with the window on the headless host.
+#include <chrono>
 #include <functional>
 
 class CMainWnd;
@@ -14,6 +15,9 @@ namespace startup {
 constexpr const wchar_t* kInstanceName = L"Installer_Notavion";
 // The window's title.
 constexpr const wchar_t* kWindowTitle = L"Notavion";
+// How long shutdown waits for an upload still running on a thread of its
+// own before it leaves the HTTP library running.
+constexpr std::chrono::milliseconds kUploadWaitAtExit{10000};
 // Exit codes.
 constexpr int kExitNormal = 0;
 constexpr int kExitAlreadyRunning = -1;
@@ -32,9 +36,11 @@ struct InstallerRunParts {
 // Start-up: the crash filter, the HTTP library (a failure is remembered in
 // m_CurlReady and reported), the single-instance guard (not acquired: -1 at
 // once, with nothing shown or reported), analytics, the command line, the
-// toolkit, the main window and its run. Shutdown: analytics released when
-// enabled (its records flushed), the HTTP library stopped, the window
-// object destroyed, the guard released; 0.
+// toolkit, the main window and its run. Shutdown: the window object
+// destroyed (its installation's workers waited for), analytics released
+// when enabled (its records flushed), the HTTP library stopped once no
+// upload runs (after at most kUploadWaitAtExit; left running otherwise),
+// the guard released; 0.
 int RunInstaller(const InstallerRunParts& parts);
 
 // libcurl's own start and stop (CURL_GLOBAL_ALL).

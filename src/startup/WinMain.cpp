@@ -2,6 +2,7 @@
 // the system's own windows.
 #include "platform/ProgramEntry.h"
 #include "platform/SkinWindow.h"
+#include "platform/SystemLibraries.h"
 #include "startup/InstallerRun.h"
 #include "ui/windows/CMainWnd.h"
 
@@ -20,6 +21,9 @@ void RunOnScreen(CMainWnd& mainWnd) {
 
 // The command line is read through the configuration, not from here.
 extern "C" int __stdcall wWinMain(HINSTANCE__*, HINSTANCE__*, wchar_t*, int) {
+    // First of all: no library from the folder the installer was started
+    // from (a Downloads folder) may ever load into the elevated process.
+    platform::LoadLibrariesFromSystemFolderOnly();
     startup::InstallerRunParts parts;
     parts.startHttpLibrary = &startup::StartCurl;
     parts.stopHttpLibrary = &startup::StopCurl;

@@ -1,9 +1,10 @@
 #include "utils/Md5.h"
 
+#include "platform/HeldFile.h"
 #include "platform/InputFile.h"
 
-#include <system_error>
 #include <utility>
+#include <vector>
 
 extern "C" {
 #include <Md5.h>
@@ -74,69 +75,21 @@ std::string Md5Hasher::FinishHex() {
     return hex;
 }
 
-Md5Pipeline::Md5Pipeline() {
-    try {
-        m_Thread = std::thread([this] { Work(); });
-    } catch (const std::system_error&) {
-        // Submit hashes in place.
-    }
-}
-
-Md5Pipeline::~Md5Pipeline() {
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Stopping = true;
-        m_Queue.clear();
-    }
-    m_Changed.notify_all();
-    if (m_Thread.joinable()) m_Thread.join();
-}
-
-void Md5Pipeline::Submit(std::string block) {
-    m_Submitted += block.size();
-    if (!m_Thread.joinable()) {
-        m_Hasher.Update(block.data(), block.size());
-        return;
-    }
-    std::unique_lock<std::mutex> lock(m_Lock);
-    m_Changed.wait(lock, [this] { return m_Queue.size() < kMaxQueuedBlocks; });
-    m_Queue.push_back(std::move(block));
-    m_Changed.notify_all();
-}
-
-bool Md5Pipeline::SubmitFile(const std::wstring& path) {
-    return ForEachFileBlock(path, [this](std::string block) { Submit(std::move(block)); });
-}
-
-std::string Md5Pipeline::FinishHex() {
-    {
-        std::unique_lock<std::mutex> lock(m_Lock);
-        m_Changed.wait(lock, [this] { return m_Queue.empty() && !m_Busy; });
-    }
-    m_Submitted = 0;
-    return m_Hasher.FinishHex();
-}
-
-void Md5Pipeline::Work() {
-    std::unique_lock<std::mutex> lock(m_Lock);
-    for (;;) {
-        m_Changed.wait(lock, [this] { return m_Stopping || !m_Queue.empty(); });
-        if (m_Stopping) return;
-        std::string block = std::move(m_Queue.front());
-        m_Queue.pop_front();
-        m_Busy = true;
-        m_Changed.notify_all();  // room for the submitter
-        lock.unlock();
-        m_Hasher.Update(block.data(), block.size());
-        lock.lock();
-        m_Busy = false;
-        m_Changed.notify_all();  // FinishHex may be waiting
-    }
-}
-
 std::string GetFileMd5(const std::wstring& path) {
     Md5Hasher hasher;
     return hasher.UpdateFromFile(path) ? hasher.FinishHex() : std::string();
+}
+
+std::string GetHeldFileMd5(const platform::HeldFile& file) {
+    Md5Hasher hasher;
+    std::vector<char> block(kHeldBlockBytes);
+    for (uint64_t offset = 0;;) {
+        size_t got = 0;
+        if (!file.ReadAt(offset, block.data(), block.size(), got)) return {};
+        if (got == 0) return hasher.FinishHex();
+        hasher.Update(block.data(), got);
+        offset += got;
+    }
 }
 
 }  // namespace Utils

@@ -60,10 +60,17 @@ std::wstring CreateGuidString() {
 std::wstring GetTempDownloadFolder() {
     const std::wstring temp = platform::GetTempFolder();
     if (temp.empty()) return {};
-    std::wstring folder = temp + L"~CorvelTemp.92482B06FB471E17";
-    folder.push_back(platform::kPathSeparator);
-    if (platform::PathExists(folder)) return folder;
-    return platform::CreateOneDirectory(folder) ? folder : std::wstring();
+    // A name taken meanwhile (by chance, or by a program guessing) only
+    // costs another try.
+    for (int attempt = 0; attempt < kTempFolderAttempts; ++attempt) {
+        const std::wstring name = CreateGuidString();
+        if (name.empty()) return {};
+        std::wstring folder = temp + L"~CorvelTemp." + name.substr(0, kTempFolderNameChars);
+        if (!platform::CreatePrivateDirectory(folder)) continue;
+        folder.push_back(platform::kPathSeparator);
+        return folder;
+    }
+    return {};
 }
 
 bool CreateDirectories(const std::wstring& path) {

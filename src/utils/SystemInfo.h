@@ -55,10 +55,16 @@ public:
 std::wstring CreateGuidString();
 std::wstring FormatGuid(const platform::Guid& guid);
 
-// The installer's private folder under the user's temporary folder, ending
-// with a separator; created (one level) when missing; empty when it cannot
-// be created.
+// A private folder of the installer's under the user's temporary folder,
+// ending with a separator: "~CorvelTemp." and a random name, made afresh
+// by each call (platform::CreatePrivateDirectory): a folder that exists
+// already is never used, since any program of the user could have made
+// it, and could write into it. Empty when none can be made.
 std::wstring GetTempDownloadFolder();
+// Names tried before giving up, and the random name's length (hexadecimal
+// digits of a GUID: 64 bits).
+constexpr int kTempFolderAttempts = 8;
+constexpr size_t kTempFolderNameChars = 16;
 
 // Creates path and every missing parent. False for a path over 260
 // characters (without touching the disk) and at the first folder that

@@ -106,8 +106,13 @@ TEST_F(CurlDownloader, ChecksTheDigestOfTheFolderAndRetriesAMismatchOnce) {
         downloader->Start();
         ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
         ExpectReports(log, item.reports);
-        // The file at the target is the package's, whatever its folder's name.
-        EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
+        // A file the verdict refused is gone: nothing may run it. One it
+        // took is the package.
+        const bool taken = item.reports.back().code == 1003;
+        EXPECT_EQ(platform::PathExists(Target()), taken);
+        if (taken) {
+            EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
+        }
         EXPECT_FALSE(platform::PathExists(Target() + L".part"));
         EXPECT_THAT(GetRanges(server), ElementsAreArray(item.ranges));
         downloader.reset();

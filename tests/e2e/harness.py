@@ -377,8 +377,9 @@ class Harness:
 
     # The installer.
 
-    def start(self, *arguments):
-        run = InstallerRun(self, list(arguments))
+    def start(self, *arguments, environment=None):
+        """The installer with arguments; environment: variables to add."""
+        run = InstallerRun(self, list(arguments), environment or {})
         self.runs.append(run)
         return run
 
@@ -416,9 +417,10 @@ class Harness:
 class InstallerRun:
     """One NotavionInstaller.exe process and its windows."""
 
-    def __init__(self, harness, arguments):
+    def __init__(self, harness, arguments, environment):
         self.harness = harness
         env = dict(os.environ)
+        env.update(environment)
         env["NOTAVION_PACKAGE_SCENARIO"] = windows_path(harness.scenario)
         env["NOTAVION_SAMPLE_COMMAND_LOG"] = windows_path(harness.command_log)
         self.started = time.monotonic()

@@ -4,6 +4,7 @@ scripts/wine-prefix.sh start; one test a ctest case."""
 
 import os
 import shutil
+import subprocess
 import time
 import unittest
 
@@ -70,6 +71,48 @@ class InstallerTest(unittest.TestCase):
                                 ("CvEventTask", "开始下载大包"), ("CvEventTask", "大包下载完毕"),
                                 ("CvEventTask", "安装成功")], machine.events())
         self.assertEqual(harness.staged_records(), [], "records left staged")
+
+    # The system libraries the installer does not import at its start, and
+    # so loads by their full path in the system folder (cmake/DelayLoad.cmake).
+    DELAY_LOADED = ("wtsapi32", "netapi32", "winhttp", "urlmon", "crypt32", "bcrypt", "winmm", "wintrust",
+                    "secur32")
+
+    def test_planted_libraries(self):
+        """A library dropped beside the installer under a system library's
+        name (the Downloads folder it runs from is any program's to write)
+        never loads, through a whole installation that uses every one of
+        those libraries. Wine is told to prefer a library it finds to its
+        own, as Windows would; a program that imports wtsapi32.dll at its
+        start, as the installer used to, shows that the planted one then
+        loads."""
+        machine = self.machine()
+        overrides = {"WINEDLLOVERRIDES": ";".join("%s=n,b" % name for name in self.DELAY_LOADED)}
+        planted = os.path.join(harness.BIN, "planted-library.dll")
+
+        control = os.path.join(machine.work, "control")
+        os.makedirs(control)
+        shutil.copy(os.path.join(harness.BIN, "loads-at-start.exe"), control)
+        shutil.copy(planted, os.path.join(control, "wtsapi32.dll"))
+        environment = dict(os.environ, **overrides)
+        subprocess.run([harness.WINE_RUN, os.path.join(control, "loads-at-start.exe")], env=environment,
+                       capture_output=True, timeout=120)
+        # The mark takes the name the loader gives the library (Wine: upper case).
+        marks = [name for name in os.listdir(control) if name.lower() == "wtsapi32.dll.loaded"]
+        self.assertTrue(marks, "the planted library did not load beside a program that imports it at its start")
+
+        for name in self.DELAY_LOADED:
+            shutil.copy(planted, os.path.join(machine.app, name + ".dll"))
+        # The system's URL download (type 2) takes urlmon in as well.
+        machine.write_config({"DownloadType": "2"})
+        run = machine.start(environment=overrides)
+        run.wait_page(WELCOME)
+        run.click_main("defaultInstallBtn", WELCOME)
+        run.wait_page(FINISHED)
+        run.screenshot("finished")
+        run.click_main("closebtn", FINISHED)
+        self.assertEqual(run.wait_exit(), 0)
+        loaded = sorted(name for name in os.listdir(machine.app) if name.endswith(".loaded"))
+        self.assertEqual(loaded, [], "planted libraries loaded into the installer")
 
     def test_custom_install(self):
         machine = self.machine()

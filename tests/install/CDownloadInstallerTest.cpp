@@ -7,6 +7,7 @@
 #include "install/RunnerFixture.h"
 #include "support/ChildTrace.h"
 #include "support/PackageServer.h"
+#include "support/SignedPrograms.h"
 
 #include "config/InstallerConfig.h"
 #include "platform/Environment.h"
@@ -126,6 +127,7 @@ protected:
 
 // Uninstall, download, install and package deletion, with each downloader.
 TEST_F(Orchestrator, RemovesThePreviousVersionThenDownloadsInstallsAndDeletesThePackage) {
+    std::set<std::wstring> copyFolders;
     for (int32_t type : {1, 2, 3}) {
         SCOPED_TRACE(type);
         Config().m_DownloadType = type;
@@ -137,6 +139,7 @@ TEST_F(Orchestrator, RemovesThePreviousVersionThenDownloadsInstallsAndDeletesThe
         const std::wstring previous = folder / L"Old Notavion";
         const std::wstring uninstaller = InstallPreviousVersion(previous);
         const std::wstring target = folder / L"New Notavion";
+        testsupport::CommandLog commands;
 
         auto job = std::make_unique<CDownloadInstaller>(log.Callback(), L"", L"", L"", true, true, true);
         job->Configure(Utils::Utf8ToWide(server.ProductUrl()), previous, uninstaller, target, true, false, true, false,
@@ -149,8 +152,19 @@ TEST_F(Orchestrator, RemovesThePreviousVersionThenDownloadsInstallsAndDeletesThe
         EXPECT_THAT(Milestones(log), ElementsAre(5003, 1001, 1003, 2001, 2003));
         EXPECT_EQ(package, Utils::JoinPath(target, L"__Package_Notavion.exe"));
         EXPECT_FALSE(platform::PathExists(package));
-        // The copy ran with _?= set to the old folder, and removed it.
-        EXPECT_TRUE(platform::PathExists(Utils::JoinPath(Utils::GetTempDownloadFolder(), L"Notavion_un_asa.exe")));
+        // The copy ran from a folder made for the job, with _?= set to the
+        // old folder, and removed it; the copy and its folder went with the
+        // job.
+        const std::vector<std::wstring> uninstallers = commands.Of("uninstaller");
+        ASSERT_EQ(uninstallers.size(), 1u);
+        // The program, quoted as it was started (POSIX notes it unquoted).
+        std::wstring copy = uninstallers[0].substr(0, uninstallers[0].find(L" /S "));
+        copy.erase(std::remove(copy.begin(), copy.end(), L'"'), copy.end());
+        EXPECT_EQ(Utils::FileNameOf(copy), CDownloadInstaller::kUninstallerCopyName);
+        const std::wstring copyFolder = Utils::ParentFolder(copy);
+        EXPECT_EQ(copyFolder.rfind(Utils::JoinPath(m_Folder / L"temp", L"~CorvelTemp."), 0), 0u) << Utils::WideToUtf8(copy);
+        EXPECT_TRUE(copyFolders.insert(copyFolder).second) << "a folder used twice";
+        EXPECT_FALSE(platform::PathExists(copyFolder));
         EXPECT_FALSE(platform::PathExists(previous));
         // The package installed into the chosen folder, with the language.
         EXPECT_TRUE(platform::PathExists(Utils::JoinPath(target, L"Notavion.exe")));
@@ -214,10 +228,9 @@ TEST_F(Orchestrator, AFailingUninstallerEndsTheJobBeforeTheDownload) {
 }
 
 // An uninstaller that cannot be copied (here a folder by that name) is
-// reported as missing; the copy an earlier job left never runs instead.
+// reported as missing. (The copy goes into a folder made for the job, so
+// no copy an earlier job left can run instead.)
 TEST_F(Orchestrator, AnUninstallerThatCannotBeCopiedIsReportedMissing) {
-    const std::wstring stale = Utils::JoinPath(Utils::GetTempDownloadFolder(), CDownloadInstaller::kUninstallerCopyName);
-    ASSERT_TRUE(platform::CopyOneFile(testsupport::CompanionProgram(L"sample-uninstaller"), stale));
     const std::wstring notAFile = m_Folder / L"uninst.ep";
     ASSERT_TRUE(platform::CreateOneDirectory(notAFile));
     auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
@@ -227,6 +240,128 @@ TEST_F(Orchestrator, AnUninstallerThatCannotBeCopiedIsReportedMissing) {
     ASSERT_TRUE(m_Log.WaitForAnyCode(kJobEnds, kJobLimit));
     job.reset();
     EXPECT_THAT(testsupport::Reports(m_Log), ElementsAre("5004 1 可执行卸载文件不存在"));
+}
+
+// Only the publisher's own, unchanged package runs: one that is unsigned,
+// changed after signing, or signed by anyone else (even by a name that
+// merely begins alike, or by a subject that also names the publisher) is
+// refused as a failed verification: 1006 saying what failed, with the
+// system's code, then the one retry, then 1004; it never runs and is
+// deleted.
+TEST_F(Orchestrator, RunsOnlyThePublishersOwnPackage) {
+    using testsupport::Signing;
+    Config().m_DownloadType = 1;
+    for (const Signing signing : {Signing::kPublisher, Signing::kUnsigned, Signing::kAltered, Signing::kOtherPublisher,
+                                  Signing::kTwoOrganizations, Signing::kStrangerAuthority}) {
+        SCOPED_TRACE(static_cast<int>(signing));
+        if (!testsupport::SignedProgram::Distinguishable(signing)) continue;
+        testsupport::SignedProgram package(L"sample-package", signing);
+        PackageServer server;
+        ASSERT_TRUE(server.Started());
+        server.AddFile(kServedName, package.Bytes());
+        StatusLog log;
+        const std::wstring target = m_Folder / (L"target" + std::to_wstring(static_cast<int>(signing)));
+        auto job = std::make_unique<CDownloadInstaller>(log.Callback(), L"", L"", L"", true, true, true);
+        job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", target, true, true, true, false, L"");
+        job->Start();
+        ASSERT_TRUE(log.WaitForAnyCode(kJobEnds, kJobLimit));
+        job.reset();
+        if (signing == Signing::kPublisher) {
+            EXPECT_THAT(Milestones(log), ElementsAre(1001, 1003, 2001, 2003));
+            EXPECT_TRUE(platform::PathExists(Utils::JoinPath(target, L"Notavion.exe")));
+            continue;
+        }
+        const std::string refusal = fmt::format("1006 {} curl文件校验失败：{}", package.RefusalCode(),
+                                                Utils::WideToUtf8(package.RefusalWords()));
+        std::vector<std::string> ends;
+        for (const Status& status : log.Statuses())
+            if (status.code == 1006 || status.code == 1005 || status.code == 1004) ends.push_back(testsupport::Show(status));
+        EXPECT_THAT(ends, ElementsAre(refusal, "1005 0 LibCurl", refusal, "1004 0 LibCurl"));
+        EXPECT_THAT(Milestones(log), ElementsAre(1001, 1005, 1001, 1004));
+        EXPECT_FALSE(platform::PathExists(Utils::JoinPath(target, L"__Package_Notavion.exe")));
+        EXPECT_FALSE(platform::PathExists(Utils::JoinPath(target, L"Notavion.exe")));
+    }
+}
+
+// The other two downloaders refuse alike: the segmented one retries once,
+// the system download does not.
+TEST_F(Orchestrator, EveryDownloaderRefusesAnUnsignedPackage) {
+    testsupport::SignedProgram package(L"sample-package", testsupport::Signing::kUnsigned);
+    const struct {
+        int32_t type;
+        std::vector<int32_t> milestones;
+        const char* note;
+    } cases[] = {{2, {1001, 1004}, "URLDownloadToFile文件校验失败：无数字签名"},
+                 {3, {1001, 1005, 1001, 1004}, "mtcurl文件校验失败：无数字签名"}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.type);
+        Config().m_DownloadType = item.type;
+        PackageServer server;
+        ASSERT_TRUE(server.Started());
+        server.AddFile(kServedName, package.Bytes());
+        StatusLog log;
+        const std::wstring target = m_Folder / (L"target" + std::to_wstring(item.type));
+        auto job = std::make_unique<CDownloadInstaller>(log.Callback(), L"", L"", L"", true, true, true);
+        job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", target, true, true, true, false, L"");
+        job->Start();
+        ASSERT_TRUE(log.WaitForAnyCode(kJobEnds, kJobLimit));
+        job.reset();
+        EXPECT_THAT(Milestones(log), ElementsAreArray(item.milestones));
+        std::vector<std::string> notes;
+        for (const Status& status : log.Statuses())
+            if (status.code == 1006) notes.push_back(Utils::WideToUtf8(status.text));
+        EXPECT_EQ(notes, std::vector<std::string>(item.milestones.size() / 2, item.note));
+        EXPECT_FALSE(platform::PathExists(Utils::JoinPath(target, L"__Package_Notavion.exe")));
+    }
+}
+
+// The uninstaller's path comes from the user's registry, which any of the
+// user's programs can write: a copy without the publisher's signature
+// never runs. The job ends there, the old version stays, nothing is
+// downloaded, and the refused copy is gone.
+TEST_F(Orchestrator, AnUnsignedUninstallerIsNotRun) {
+    testsupport::SignedProgram uninstaller(L"sample-uninstaller", testsupport::Signing::kUnsigned);
+    PackageServer server;
+    ServePackage(server);
+    testsupport::CommandLog commands;
+    const std::wstring previous = m_Folder / L"old";
+    const std::wstring installed = InstallPreviousVersion(previous);
+    ASSERT_TRUE(platform::WriteWholeFile(installed, uninstaller.Bytes()));
+    RunJob(server, installed, m_Folder / L"target");
+    EXPECT_THAT(testsupport::Reports(m_Log), ElementsAre("5004 3 可执行卸载文件校验失败：无数字签名"));
+    EXPECT_TRUE(commands.Of("uninstaller").empty());
+    EXPECT_TRUE(server.RequestLog().empty());
+    EXPECT_TRUE(platform::PathExists(installed));
+}
+
+// The job runs from its start until its last stage has ended: a package
+// that reported its result still runs it, until its wait is over.
+TEST_F(Orchestrator, RunsUntilItsLastStageHasEnded) {
+    const auto saved = install::ChildRun::ExitWaitAfterResult();
+    install::ChildRun::SetExitWaitAfterResult(std::chrono::milliseconds(500));
+    PackageServer server;
+    ServePackage(server);
+    testsupport::Gate never;
+    ScenarioFile scenario(testsupport::kPackageScenarioVariable,
+                          "line State=Success\nwait-for " + Utils::WideToUtf8(never.Path()));
+    auto job = std::make_unique<CDownloadInstaller>(m_Log.Callback(), L"", L"", L"", true, true, true);
+    EXPECT_FALSE(job->IsRunning());
+    job->Configure(Utils::Utf8ToWide(server.ProductUrl()), L"", L"", m_Folder / L"target", true, true, true, false,
+                   L"");
+    job->Start();
+    EXPECT_TRUE(job->IsRunning());
+    ASSERT_TRUE(m_Log.WaitForCode(2003, kJobLimit));
+    EXPECT_TRUE(job->IsRunning());
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+        platform::SleepMilliseconds(50);
+        ended = !job->IsRunning();
+    }
+    EXPECT_TRUE(ended) << "the job still runs long after the package's wait";
+    job.reset();
+    never.Open();
+    install::ChildRun::SetExitWaitAfterResult(saved);
+    EXPECT_TRUE(testsupport::WaitUntilEnded(CDownloadInstaller::kPackageName, std::chrono::seconds(30)));
 }
 
 // The window hears of 1004 while the package file is still there; it is

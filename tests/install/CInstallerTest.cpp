@@ -7,6 +7,7 @@
 
 #include "config/InstallerConfig.h"
 #include "utils/Log.h"
+#include "utils/Path.h"
 
 #include <gmock/gmock.h>
 
@@ -231,6 +232,39 @@ TEST_F(PackageRunner, AProgramThePackageStartedDoesNotHoldTheRun) {
         EXPECT_TRUE(held.EndsBeforeRelease([&] { installer.reset(); }, std::chrono::seconds(30))) << item.end;
         EXPECT_THAT(Reports(log), ElementsAreArray(item.reports)) << item.end;
     }
+}
+
+// A package that has reported its result and then never ends does not
+// hold the runner (nor, through it, the installer's shutdown): it is given
+// its time after the result, then left running. The result stands.
+TEST_F(PackageRunner, APackageThatReportsAndNeverEndsIsLeftAfterItsWait) {
+    const auto saved = install::ChildRun::ExitWaitAfterResult();
+    install::ChildRun::SetExitWaitAfterResult(std::chrono::milliseconds(300));
+    const struct {
+        const char* result;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"line State=Success", {"2001 0", "2002 0", "2003 0"}},
+        {"line Error=disk full", {"2001 0", "2002 0", "2004 1000 disk full"}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.result);
+        testsupport::Gate never;
+        ScenarioFile file(testsupport::kPackageScenarioVariable,
+                          std::string(item.result) + "\nwait-for " + Utils::WideToUtf8(never.Path()));
+        StatusLog log;
+        auto installer = std::make_unique<CInstaller>(
+            log.Callback(), Quoted(testsupport::CompanionProgram(L"sample-package-program")), L"");
+        installer->Start();
+        ASSERT_TRUE(log.WaitForAnyCode({2003, 2004}, std::chrono::seconds(60)));
+        EXPECT_TRUE(installer->IsRunning());
+        // Destruction waits for the worker, which ends while the package waits.
+        EXPECT_TRUE(never.EndsBeforeOpening([&] { installer.reset(); }, std::chrono::seconds(20)));
+        EXPECT_THAT(Reports(log), ElementsAreArray(item.reports));
+        EXPECT_TRUE(testsupport::WaitUntilEnded(
+            Utils::FileNameOf(testsupport::CompanionProgram(L"sample-package-program")), std::chrono::seconds(30)));
+    }
+    install::ChildRun::SetExitWaitAfterResult(saved);
 }
 
 TEST_F(PackageRunner, AnEncodingStaysForLaterRunsOfTheSameRunner) {

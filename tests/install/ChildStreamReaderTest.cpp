@@ -27,11 +27,13 @@ using Utils::ChildStream;
 // One answer of a scripted stream.
 struct Step {
     platform::ReadStatus status;
-    std::string bytes;  // for kData: possibly empty
+    std::string bytes;    // for kData: possibly empty
+    bool waits = false;   // a kTimedOut that takes the reader's timeout, as a silent pipe does
 };
 
 Step Data(std::string bytes) { return {platform::ReadStatus::kData, std::move(bytes)}; }
 Step Nothing() { return {platform::ReadStatus::kTimedOut, ""}; }
+Step Silence() { return {platform::ReadStatus::kTimedOut, "", true}; }
 
 // A child whose streams answer their scripts, then end. It counts the reads
 // each stream was asked for, so a test sees where a reader stopped.
@@ -43,14 +45,19 @@ public:
         m_Scripts[1] = std::move(error);
     }
 
-    platform::ReadStatus Read(ChildStream stream, void* buffer, size_t size, size_t& read, int) override {
-        std::lock_guard<std::mutex> lock(m_Lock);
+    platform::ReadStatus Read(ChildStream stream, void* buffer, size_t size, size_t& read, int timeoutMs) override {
+        std::unique_lock<std::mutex> lock(m_Lock);
         const int index = stream == ChildStream::kOutput ? 0 : 1;
         ++m_Reads[index];
         read = 0;
         if (m_Scripts[index].empty()) return platform::ReadStatus::kEnd;
         Step step = std::move(m_Scripts[index].front());
         m_Scripts[index].pop_front();
+        if (step.waits) {
+            lock.unlock();
+            platform::SleepMilliseconds(static_cast<uint32_t>(timeoutMs));
+            return step.status;
+        }
         EXPECT_LE(step.bytes.size(), size);
         std::memcpy(buffer, step.bytes.data(), step.bytes.size());
         read = step.bytes.size();
@@ -91,8 +98,10 @@ TEST(ChildOutputReaders, TheReportLoopsReadOnAfterAnEmptyRead) {
         StatusLog log;
         UnInstaller uninstaller(log.Callback(), L"u.exe", L"C:\\Apps");
         uint32_t codePage = 0;
-        EXPECT_TRUE(install::ReadAllReports(child, codePage,
-                                            [&](const std::wstring& line) { return uninstaller.Parse(line); }));
+        install::ExitDeadline deadline;
+        EXPECT_TRUE(install::ReadAllReports(
+            child, codePage, [&](const std::wstring& line) { return uninstaller.Parse(line); }, deadline,
+            std::chrono::minutes(1)));
         EXPECT_THAT(Reports(log), ElementsAre("5002 0.5", "5005 0 安装包卸载失败"));
         EXPECT_EQ(child.Left(ChildStream::kOutput), 0u);
     }
@@ -100,7 +109,10 @@ TEST(ChildOutputReaders, TheReportLoopsReadOnAfterAnEmptyRead) {
 
 TEST(ChildOutputReaders, TheErrorDrainReadsOnAfterAnEmptyRead) {
     ScriptedChild child({}, {Data("x"), Data(""), Data("y")});
-    { const install::ErrorDrain drain(child); }
+    {
+        const install::ExitDeadline deadline;
+        const install::ErrorDrain drain(child, deadline);
+    }
     EXPECT_EQ(child.Left(ChildStream::kError), 0u);
     EXPECT_EQ(child.Reads(ChildStream::kError), 4);  // three chunks and the end
 }
@@ -124,10 +136,36 @@ TEST(ChildOutputReaders, AfterTheExitOnlyWhatWasLeftIsRead) {
     StatusLog log;
     UnInstaller uninstaller(log.Callback(), L"u.exe", L"C:\\Apps");
     uint32_t codePage = 0;
-    EXPECT_TRUE(install::ReadAllReports(child, codePage,
-                                        [&](const std::wstring& line) { return uninstaller.Parse(line); }));
+    install::ExitDeadline deadline;
+    EXPECT_TRUE(install::ReadAllReports(
+        child, codePage, [&](const std::wstring& line) { return uninstaller.Parse(line); }, deadline,
+        std::chrono::minutes(1)));
     EXPECT_THAT(Reports(log), ElementsAre("5003 0"));
     EXPECT_EQ(child.Left(ChildStream::kOutput), 1u);
+}
+
+// A child that has reported its result and still runs, its streams open
+// and silent, holds neither reader past its deadline: the result line
+// sets the deadline, and both streams are then read as if it had exited.
+TEST(ChildOutputReaders, AChildThatReportedAndRunsOnIsLeftAtItsDeadline) {
+    const std::deque<Step> silence(1000, Silence());
+    std::deque<Step> output = silence;
+    output.push_front(Data("State=Success\n"));
+    ScriptedChild child(output, silence);
+    StatusLog log;
+    UnInstaller uninstaller(log.Callback(), L"u.exe", L"C:\\Apps");
+    uint32_t codePage = 0;
+    install::ExitDeadline deadline;
+    {
+        const install::ErrorDrain drain(child, deadline);
+        EXPECT_TRUE(install::ReadAllReports(
+            child, codePage, [&](const std::wstring& line) { return uninstaller.Parse(line); }, deadline,
+            std::chrono::milliseconds(20)));
+    }
+    EXPECT_TRUE(deadline.Passed());
+    EXPECT_THAT(Reports(log), ElementsAre("5003 0"));
+    EXPECT_GT(child.Left(ChildStream::kOutput), 0u);
+    EXPECT_GT(child.Left(ChildStream::kError), 0u);
 }
 
 // A descendant that never stops writing cannot keep a reader whose child

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
 #include "utils/Process.h"
+#include "utils/SystemInfo.h"
 #include "utils/Text.h"
 
 #include <fmt/format.h>
@@ -118,6 +119,51 @@ private:
     TempFolder m_Folder;
     Gate m_Gate;
     std::wstring m_Program;
+};
+
+// Waits until no process named exeName runs (IsProcessRunning); false when
+// one still runs after limit. A test that leaves a child running on purpose
+// lets it end before it goes: another test would see it in the process
+// list, and the installer refuses to install beside its programs.
+inline bool WaitUntilEnded(const std::wstring& exeName, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (IsProcessRunning(exeName) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        platform::SleepMilliseconds(50);
+    }
+    return true;
+}
+
+// The command lines the stand-in programs were started with, as they note
+// them (sample-common's command log), while the object lives: lines of
+// "<program>: <command line>".
+class CommandLog {
+public:
+    CommandLog() { platform::WriteEnvironmentVariable(kVariable, m_Path); }
+    ~CommandLog() { platform::WriteEnvironmentVariable(kVariable, L""); }
+    CommandLog(const CommandLog&) = delete;
+    CommandLog& operator=(const CommandLog&) = delete;
+
+    // The command lines program was started with, in order.
+    std::vector<std::wstring> Of(const std::string& program) const {
+        std::string text;
+        platform::ReadWholeFile(m_Path, text);
+        std::vector<std::wstring> lines;
+        const std::string prefix = program + ": ";
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(at, end - at);
+            if (line.rfind(prefix, 0) == 0) lines.push_back(Utils::Utf8ToWide(line.substr(prefix.size())));
+            at = end + 1;
+        }
+        return lines;
+    }
+
+private:
+    static constexpr const wchar_t* kVariable = L"NOTAVION_SAMPLE_COMMAND_LOG";
+    TempFolder m_Folder;
+    const std::wstring m_Path = m_Folder / L"commands.txt";
 };
 
 // "code value text", the text in UTF-8 with a carriage return shown as \r.

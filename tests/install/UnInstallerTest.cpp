@@ -180,6 +180,25 @@ TEST_F(UninstallerRunner, AFailureStillWaitsForTheUninstallerToEnd) {
     EXPECT_THAT(Reports(log), ElementsAre("5002 0", "5005 0 安装包卸载失败"));
 }
 
+// An uninstaller that has reported its result and never ends is left
+// after its wait, as a package is; the result stands.
+TEST_F(UninstallerRunner, AnUninstallerThatReportsAndNeverEndsIsLeftAfterItsWait) {
+    const auto saved = install::ChildRun::ExitWaitAfterResult();
+    install::ChildRun::SetExitWaitAfterResult(std::chrono::milliseconds(300));
+    const std::wstring copy = CopyUninstaller(m_Folder.Path());
+    testsupport::Gate never;
+    ScenarioFile file(testsupport::kUninstallerScenarioVariable,
+                      "line State=Success\nwait-for " + Utils::WideToUtf8(never.Path()));
+    StatusLog log;
+    auto uninstaller = std::make_unique<UnInstaller>(log.Callback(), copy, L"C:\\Apps");
+    uninstaller->Start();
+    ASSERT_TRUE(log.WaitForCode(5003, kRunLimit));
+    EXPECT_TRUE(never.EndsBeforeOpening([&] { uninstaller.reset(); }, std::chrono::seconds(20)));
+    EXPECT_THAT(Reports(log), ElementsAre("5002 0", "5003 0"));
+    install::ChildRun::SetExitWaitAfterResult(saved);
+    EXPECT_TRUE(testsupport::WaitUntilEnded(L"Notavion_un_asa.exe", std::chrono::seconds(30)));
+}
+
 // A program that the uninstaller starts with its output and error does not
 // hold the run once the uninstaller has exited.
 TEST_F(UninstallerRunner, AProgramTheUninstallerStartedDoesNotHoldTheRun) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ void RunHeadless(CMainWnd& window) {
         return;
     }
     host.Pump();
+    // Shows when the window object goes: its shell opener goes with it.
+    struct GoneSign {
+        ~GoneSign() { Say("window destroyed"); }
+    };
+    window.SetShellOpener([sign = std::make_shared<GoneSign>()](const CMainWnd::ShellRequest&) { return false; });
     Say("window page " + std::to_string(window.CurrentPage()));
     Say(std::string("curl ready ") + (InstallerConfig::Instance().m_CurlReady ? "1" : "0"));
     Say(std::string("tracker ") + (corvel::tracking::HeldTracker() ? "1" : "0"));
@@ -79,6 +85,7 @@ CHILD_ROLE("installer") {
     const bool httpFails = Variable(kHttpVariable) == L"fails";
     parts.startHttpLibrary = [httpFails] { return httpFails ? 2 : startup::StartCurl(); };
     parts.stopHttpLibrary = [httpFails] {
+        Say("http stopped");
         if (!httpFails) startup::StopCurl();
     };
     parts.setUpToolkit = [] { Say("toolkit set up"); };
@@ -207,6 +214,18 @@ TEST_F(InstallerRun, AnalyticsFollowTheFileAtStartAndTheCommandLineAfterIt) {
         EXPECT_EQ(clicked, item.click) << testing::PrintToString(events);
         EXPECT_THAT(run.output, HasSubstr(item.tracker ? "tracker 1" : "tracker 0"));
     }
+}
+
+// Shutdown ends the window (which waits for its installation's workers,
+// a transfer among them) before it stops libcurl, never the other way.
+TEST_F(InstallerRun, ShutdownEndsTheWindowBeforeItStopsLibcurl) {
+    const Run run = RunOnce();
+    const size_t destroyed = run.output.find("window destroyed");
+    const size_t stopped = run.output.find("http stopped");
+    ASSERT_NE(destroyed, std::string::npos) << run.output;
+    ASSERT_NE(stopped, std::string::npos) << run.output;
+    EXPECT_LT(destroyed, stopped) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("exit 0"));
 }
 
 TEST_F(InstallerRun, AnHttpLibraryThatDoesNotStartStillOpensTheWindow) {

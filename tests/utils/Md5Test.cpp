@@ -1,5 +1,7 @@
 #include "utils/Md5.h"
 
+#include "platform/HeldFile.h"
+
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -82,31 +84,22 @@ TEST(Md5Hasher, PiecesDigestAsTheWhole) {
 
 namespace {
 
-// The pipeline digests what it was given, in order, however the blocks were
-// cut, a file first included; more blocks than it queues make the submitter
-// wait, not lose any. Going away with blocks queued is safe.
-TEST(Md5Pipeline, BlocksDigestAsTheWholeInTheirOrder) {
+// The digest of a held file is read through the hold, across blocks of
+// every size; nothing is given for a file that is not held.
+TEST(GetHeldFileMd5, DigestsTheHeldFileWhole) {
     testsupport::TempFolder folder;
-    std::string bytes(3 * 1048576 + 12345, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 1021);
-    testsupport::WriteTestFile(folder / L"head.bin", bytes.substr(0, 200001));
-
-    Utils::Md5Pipeline pipeline;
-    ASSERT_TRUE(pipeline.SubmitFile(folder / L"head.bin"));
-    size_t at = 200001;
-    for (size_t piece = 1; at < bytes.size(); piece = piece * 3 + 7) {
-        const size_t size = std::min(piece, bytes.size() - at);
-        pipeline.Submit(bytes.substr(at, size));
-        at += size;
+    for (const size_t size : {size_t{0}, size_t{3}, Utils::kHeldBlockBytes, 3 * Utils::kHeldBlockBytes + 12345}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 1021);
+        const std::wstring path = folder / (L"held" + std::to_wstring(size) + L".bin");
+        testsupport::WriteTestFile(path, bytes);
+        platform::HoldRefusal refusal = platform::HoldRefusal::kNone;
+        const platform::HeldFile held = platform::HeldFile::Open(path, refusal);
+        ASSERT_TRUE(held.IsHeld());
+        EXPECT_EQ(Utils::GetHeldFileMd5(held), Utils::Md5Hex(bytes));
     }
-    EXPECT_EQ(pipeline.BytesSubmitted(), bytes.size());
-    EXPECT_EQ(pipeline.FinishHex(), Utils::Md5Hex(bytes));
-    EXPECT_EQ(pipeline.FinishHex(), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_FALSE(pipeline.SubmitFile(folder / L"missing.bin"));
-
-    auto abandoned = std::make_unique<Utils::Md5Pipeline>();
-    for (int i = 0; i < 3; ++i) abandoned->Submit(std::string(1048576, 'x'));
-    abandoned.reset();
+    EXPECT_EQ(Utils::GetHeldFileMd5(platform::HeldFile()), "");
 }
 
 }  // namespace

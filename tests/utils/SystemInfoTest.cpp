@@ -1,4 +1,5 @@
 #include "utils/SystemInfo.h"
+#include "utils/Text.h"
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
@@ -179,13 +180,22 @@ protected:
     std::vector<std::wstring> m_Saved;
 };
 
-TEST_F(TempDownloadFolder, IsCreatedOnceUnderTheUsersTemporaryFolder) {
+// Each call makes a folder of its own, with a random name: a folder that
+// another program made first (at a name it could guess) is never used.
+TEST_F(TempDownloadFolder, IsANewFolderForEachCall) {
     TempFolder temp;
     PointTempAt(temp.Path());
-    const std::wstring folder = Utils::GetTempDownloadFolder();
-    EXPECT_EQ(folder, Utils::JoinPath(temp.Path(), L"~CorvelTemp.92482B06FB471E17") + platform::kPathSeparator);
-    EXPECT_TRUE(platform::PathExists(folder));
-    EXPECT_EQ(Utils::GetTempDownloadFolder(), folder);
+    const std::wstring prefix = Utils::JoinPath(temp.Path(), L"~CorvelTemp.");
+    const std::wstring first = Utils::GetTempDownloadFolder();
+    const std::wstring second = Utils::GetTempDownloadFolder();
+    EXPECT_NE(first, second);
+    for (const std::wstring& folder : {first, second}) {
+        SCOPED_TRACE(Utils::WideToUtf8(folder));
+        ASSERT_EQ(folder.size(), prefix.size() + Utils::kTempFolderNameChars + 1);
+        EXPECT_EQ(folder.substr(0, prefix.size()), prefix);
+        EXPECT_EQ(folder.back(), platform::kPathSeparator);
+        EXPECT_TRUE(platform::PathExists(folder));
+    }
 }
 
 TEST_F(TempDownloadFolder, IsEmptyWhenItCannotBeCreated) {

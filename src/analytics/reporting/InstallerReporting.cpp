@@ -2,6 +2,7 @@
 
 #include "analytics/tracker/CvEnums.h"
 #include "analytics/tracker/CvException.h"
+#include "analytics/tracker/FlushScheduler.h"
 #include "analytics/tracker/TrackerHolder.h"
 #include "config/InstallerConfig.h"
 #include "utils/Text.h"
@@ -92,5 +93,7 @@ void ReleaseAnalytics() {
     if (!Enabled()) return;
     tracking::ReleaseTracker();
 }
+
+bool WaitForUploads(std::chrono::milliseconds limit) { return tracking::FlushScheduler::WaitForDetachedSteps(limit); }
 
 }  // namespace corvel::reporting

@@ -6,6 +6,7 @@
 // malformed A/B value only leaves "cvc_ab" out.
 //
 // Any thread may report (the UI, download workers, the crash filter).
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -31,5 +32,9 @@ void ReportCrash();
 // Releases the tracker; its teardown flushes what is pending, and what
 // cannot be sent stays in the staging file for the next run.
 void ReleaseAnalytics();
+// Waits at most limit for uploads still running on a thread of their own
+// (a flush after a failed upload); true when none runs any more, enabled
+// or not. Call before libcurl is stopped.
+bool WaitForUploads(std::chrono::milliseconds limit);
 
 }  // namespace corvel::reporting

@@ -6,6 +6,7 @@
 #include "platform/Thread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -24,6 +25,7 @@ std::mutex g_FlushStepMutex;
 // next round instead: deferred steps into one count, flush-now steps into
 // one flush-now step.
 std::mutex g_DetachedLock;  // guards the three below; never held during a step
+std::condition_variable g_DetachedEnded;
 bool g_DetachedRunning = false;
 int g_DeferredSteps = 0;
 bool g_FlushNowWanted = false;
@@ -64,6 +66,7 @@ void FlushScheduler::RunDetachedSteps() {
             std::lock_guard<std::mutex> lock(g_DetachedLock);
             if (g_DeferredSteps == 0 && !g_FlushNowWanted) {
                 g_DetachedRunning = false;
+                g_DetachedEnded.notify_all();
                 return;
             }
             std::swap(deferredSteps, g_DeferredSteps);
@@ -95,6 +98,11 @@ void FlushScheduler::AfterEvent(bool flushNow) {
 }
 
 void FlushScheduler::FlushAtTeardown() { FlushPending(); }
+
+bool FlushScheduler::WaitForDetachedSteps(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(g_DetachedLock);
+    return g_DetachedEnded.wait_for(lock, limit, [] { return !g_DetachedRunning; });
+}
 
 bool FlushScheduler::FlushAllIfPending() {
     if (g_Pending <= 0 || !cv_analytics::Sdk::FlushAll()) return false;

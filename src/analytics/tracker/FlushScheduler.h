@@ -5,6 +5,8 @@
 // succeed and on a detached thread once one has failed, so a caller never
 // waits on a dead network twice. State is process-wide, so a detached step
 // never touches a destroyed tracker.
+#include <chrono>
+
 namespace corvel::tracking {
 
 class FlushScheduler {
@@ -25,6 +27,11 @@ public:
     // One flush all when records are pending (the background sender's
     // step); the counter goes to 0 when it succeeds. True when it did.
     static bool FlushAllIfPending();
+    // Waits at most limit for the detached thread to end its steps (an
+    // upload it runs ends within the upload's own limits); true when no
+    // detached step runs any more. Before libcurl is stopped at shutdown:
+    // a transfer must never outlive the library it runs on.
+    static bool WaitForDetachedSteps(std::chrono::milliseconds limit);
 
 private:
     // deferredSteps deferred steps (one pause, then the pending count

@@ -83,6 +83,16 @@ bool PathExists(const std::wstring& path) {
 
 bool CreateOneDirectory(const std::wstring& path) { return ::mkdir(ToUtf8(path).c_str(), 0755) == 0; }
 
+bool CreatePrivateDirectory(const std::wstring& path) { return ::mkdir(ToUtf8(path).c_str(), 0700) == 0; }
+
+bool MakeHardLink(const std::wstring& existing, const std::wstring& link) {
+    return ::link(ToUtf8(existing).c_str(), ToUtf8(link).c_str()) == 0;
+}
+
+bool MakeSymbolicLink(const std::wstring& target, const std::wstring& link) {
+    return ::symlink(ToUtf8(target).c_str(), ToUtf8(link).c_str()) == 0;
+}
+
 std::wstring GetTempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = (tmp && *tmp) ? tmp : "/tmp";

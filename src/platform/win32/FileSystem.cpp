@@ -3,6 +3,7 @@
 #include "platform/UniqueHandle.h"
 #include "platform/win32/Win32.h"
 
+#include <sddl.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -41,6 +42,29 @@ std::optional<std::wstring> RelativeFolderPath(const std::wstring& from, const s
 bool PathExists(const std::wstring& path) { return ::PathFileExistsW(path.c_str()) != FALSE; }
 
 bool CreateOneDirectory(const std::wstring& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != FALSE; }
+
+bool MakeHardLink(const std::wstring& existing, const std::wstring& link) {
+    return ::CreateHardLinkW(link.c_str(), existing.c_str(), nullptr) != FALSE;
+}
+
+bool MakeSymbolicLink(const std::wstring& target, const std::wstring& link) {
+    // SYMBOLIC_LINK_FLAG_FILE: 0; the call needs SeCreateSymbolicLinkPrivilege.
+    return ::CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) != FALSE;
+}
+
+bool CreatePrivateDirectory(const std::wstring& path) {
+    // Protected (P): nothing inherited from the temporary folder, where the
+    // user has full control; SYSTEM and Administrators have full control of
+    // the folder and of what is made in it (OICI); nobody else has access.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
+                                                                SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const bool created = ::CreateDirectoryW(path.c_str(), &attributes) != FALSE;
+    ::LocalFree(descriptor);
+    return created;
+}
 
 std::wstring GetTempFolder() {
     wchar_t buffer[MAX_PATH + 1] = {};

@@ -327,8 +327,10 @@ void CMainWnd::OnRootTimer(int id) {
 bool CMainWnd::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
         case toolkit::kWmClose:
-            // Nothing closes the window while the installation runs.
-            if (CurrentPage() == kInstallingPage) return true;
+            // Nothing closes the window while the installation runs; once
+            // no stage runs any more (a package that reported and hangs has
+            // been left after its wait), the installing page closes too.
+            if (CurrentPage() == kInstallingPage && m_Installer && m_Installer->IsRunning()) return true;
             break;
         case kDownloaderStartedMessage:
             if (!m_DownloaderStartReported) {

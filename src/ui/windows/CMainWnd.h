@@ -59,7 +59,8 @@ public:
     void OnWindowInit() override;
     void OnNotification(toolkit::Notification& notification) override;
     void OnControlClick(toolkit::CControlUI* sender) override;
-    // The close request on the installing page is refused; 1224 reports the
+    // The close request on the installing page is refused while a stage of
+    // the installation runs; 1224 reports the
     // downloader's start once; status records and the network answer are
     // handled.
     bool HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
