@@ -197,7 +197,6 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
     CURL* const handle = owner.Get();
 
     http::SharedOptions shared = download::ProbeOptions(http::Redirects::kFollowed);
-    shared.peerCheck = http::PeerCheck::kSkipped;
     int code = http::ApplySharedOptions(handle, address, shared);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.Get());
     code |= curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
@@ -262,7 +261,6 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
     shared.connectTimeoutMs = download::Limits().connectSeconds * 1000;
     shared.silenceSeconds = kLowSpeedSeconds;
     shared.redirects = http::Redirects::kFollowed;
-    shared.peerCheck = http::PeerCheck::kSkipped;
     // Fewer, larger reads and writes than libcurl's 16 KiB.
     shared.receiveBufferBytes = kReceiveBufferBytes;
     int code = http::ApplySharedOptions(handle, part->m_PartUrl, shared);

@@ -4,7 +4,29 @@
 
 #include <curl/curl.h>
 
+#include <mutex>
+
 namespace http {
+
+namespace {
+
+std::mutex g_TestAuthorityLock;
+std::string& TestAuthorityFile() {
+    static auto* file = new std::string();  // outlives every transfer
+    return *file;
+}
+
+std::string TestAuthority() {
+    std::lock_guard<std::mutex> lock(g_TestAuthorityLock);
+    return TestAuthorityFile();
+}
+
+}  // namespace
+
+void TrustAuthorityForTests(const std::string& pemFile) {
+    std::lock_guard<std::mutex> lock(g_TestAuthorityLock);
+    TestAuthorityFile() = pemFile;
+}
 
 int ApplySharedOptions(CURL* handle, const std::string& url, const SharedOptions& options) {
     int code = curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -20,6 +42,13 @@ int ApplySharedOptions(CURL* handle, const std::string& url, const SharedOptions
     if (options.peerCheck == PeerCheck::kSkipped) {
         code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
         code |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    } else {
+        // Schannel fails a transfer whose revocation status it cannot learn
+        // (offline, a certificate without a revocation list); a revoked one
+        // still fails. Other TLS libraries ignore the option.
+        curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
+        const std::string authority = TestAuthority();
+        if (!authority.empty()) code |= curl_easy_setopt(handle, CURLOPT_CAINFO, authority.c_str());
     }
     const ProxyRoute route = SystemRouteFor(url);
     if (route.kind == ProxyRoute::Kind::kDirect) {

@@ -14,8 +14,12 @@ constexpr long kMaxRedirects = 30;
 
 enum class Redirects { kNotFollowed, kFollowed };
 enum class PeerCheck {
-    kLibraryDefault,  // the peer's certificate and name are checked
-    kSkipped,         // neither is checked
+    // The peer's certificate (against the system's trusted authorities)
+    // and its name are checked; a revocation status that cannot be had
+    // (offline, no revocation list) does not fail the transfer, a revoked
+    // certificate does.
+    kChecked,
+    kSkipped,  // neither is checked (the analytics transfers)
 };
 
 struct SharedOptions {
@@ -24,7 +28,7 @@ struct SharedOptions {
     // fails (a server that accepted and went silent); 0: no such limit.
     long silenceSeconds = 0;
     Redirects redirects = Redirects::kNotFollowed;  // followed: at most kMaxRedirects
-    PeerCheck peerCheck = PeerCheck::kLibraryDefault;
+    PeerCheck peerCheck = PeerCheck::kChecked;
     long receiveBufferBytes = 0;  // libcurl's receive buffer; 0: its default (16 KiB)
 };
 
@@ -35,5 +39,10 @@ struct SharedOptions {
 // the receive buffer's is left out: a library that refuses the size keeps
 // its own, which only costs speed.
 int ApplySharedOptions(CURL* handle, const std::string& url, const SharedOptions& options);
+
+// Tests only: an authority (a PEM file) that checked transfers trust in
+// place of the system's (CURLOPT_CAINFO), where the tests cannot add one to
+// the system's store (POSIX); empty puts the system's back. Any thread.
+void TrustAuthorityForTests(const std::string& pemFile);
 
 }  // namespace http

@@ -26,11 +26,20 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class CDownloadInstaller {
 public:
     // The product's internal name in the package file name.
     static constexpr const wchar_t* kPackageName = L"__Package_Notavion.exe";
+    // The longest installation folder: the package in it, and the longest
+    // name a downloader gives its pieces (the package's with ".part"),
+    // stay within the system's path limit (MAX_PATH, the terminator
+    // included). A longer folder would fail every download, and the user
+    // would be told it is the network.
+    static constexpr size_t kMaxPathChars = 259;
+    static constexpr size_t kMaxInstallDirChars =
+        kMaxPathChars - 1 - std::char_traits<wchar_t>::length(kPackageName) - std::char_traits<wchar_t>::length(L".part");
     // The uninstaller copy, in a folder of its own made for each job
     // (Utils::GetTempDownloadFolder).
     static constexpr const wchar_t* kUninstallerCopyName = L"Notavion_un_asa.exe";

@@ -30,6 +30,19 @@ std::wstring RemoveFileSpec(const std::wstring& path);
 // no relative path can be formed (an empty path, different drives or
 // roots). POSIX forms it the same way over "/"-separated components.
 std::optional<std::wstring> RelativeFolderPath(const std::wstring& from, const std::wstring& to);
+
+// The full form of a folder path given from a root: on Windows a drive
+// letter, a colon and a separator ("C:\Apps") or a share
+// ("\\server\share\Apps"), on POSIX a leading "/". "." and ".." are
+// resolved, separators made the platform's, and trailing separators
+// dropped (a root keeps its own). Nothing for any other path: a relative
+// one ("Apps"), one relative to a drive's current folder ("D:Apps"), one
+// rooted on the current drive ("\Apps"), a device path ("\\.\", "\\?\"),
+// or one the system cannot make whole (GetFullPathNameW). An elevated
+// installer would otherwise create, record and hand on a folder that
+// depends on where it happened to be started.
+std::optional<std::wstring> FullFolderPath(const std::wstring& path);
+
 // True when a file or folder exists at path (PathFileExistsW).
 bool PathExists(const std::wstring& path);
 

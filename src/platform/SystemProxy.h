@@ -39,4 +39,19 @@ bool ResolveAutoProxy(const std::wstring& url, const SystemProxySettings& settin
 // lookup, the connection, the script's request and its answer).
 constexpr int kAutoProxyStepMs = 5000;
 
+// One try of the resolution (auto-detection, or the script's address), as
+// the system answered it.
+enum class AutoProxyAnswer { kResolved, kLoginFailure, kFailed };
+
+// A try as WinHTTP's documentation asks for it: without the user's
+// credentials first, and with them (fAutoLogonIfChallenged) only when that
+// first answer was ERROR_WINHTTP_LOGIN_FAILURE, since handing them to
+// whatever answers a detection or a script's address gives them away.
+// resolve(autoLogon) makes one request. Returns the last answer.
+template <typename Resolve>
+AutoProxyAnswer ResolveWithLogonOnlyWhenAsked(Resolve resolve) {
+    const AutoProxyAnswer first = resolve(false);
+    return first == AutoProxyAnswer::kLoginFailure ? resolve(true) : first;
+}
+
 }  // namespace platform

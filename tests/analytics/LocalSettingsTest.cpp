@@ -50,6 +50,19 @@ TEST_F(LocalSettingsTest, SetIniNamesACustomFileWithForwardSlashes) {
     EXPECT_TRUE(platform::PathExists(m_Base / L"data"));
 }
 
+// A program that runs elevated names no program folder: no "Set.ini"
+// then chooses where it writes, not even one the working folder holds.
+TEST_F(LocalSettingsTest, WithoutAProgramFolderNoSetIniIsRead) {
+    testsupport::WriteTestFile(m_Program / L"Set.ini",
+                               "[Install]\r\nCVAnalyticsIni=" + Utils::WideToUtf8(m_Base / L"elsewhere") + "/a.ini\r\n");
+    LocalSettings settings;
+    settings.ResolvePaths("Notavion.downloader", L"", m_Base.Path());
+    const std::wstring folder = m_Base.Path() + Sep() + L"CVLocal" + Sep() + L"Notavion.downloader" + Sep();
+    EXPECT_EQ(settings.m_SettingsDirectory, folder);
+    EXPECT_EQ(settings.m_StagingFilePath, folder + L"Notavion.downloader_CVSQueue.txt");
+    EXPECT_FALSE(platform::PathExists(m_Base / L"elsewhere"));
+}
+
 TEST_F(LocalSettingsTest, NoFileGivesANewDeviceIdThatIsSaved) {
     LocalSettings settings = Resolved();
     settings.Load();

@@ -8,7 +8,8 @@
 #     two-organizations    O=Other Vendor and O=<PUBLISHER> in one subject
 #   and under an authority of its own that nobody trusts:
 #     stranger-publisher   O=<PUBLISHER>
-#   TLS for 127.0.0.1 and localhost:
+#   TLS for 127.0.0.1 and localhost (the address also as a DNS name: Wine's
+#   check of a server's name matches DNS names only):
 #     tls-server           under tls-ca, which the tests trust
 #     tls-stranger         under tls-stranger-ca, which nobody trusts
 #
@@ -41,7 +42,7 @@ issue() { # name authority subject extensions...
 }
 signing=("basicConstraints=CA:FALSE" "keyUsage=critical,digitalSignature" "extendedKeyUsage=codeSigning")
 serving=("basicConstraints=CA:FALSE" "keyUsage=critical,digitalSignature,keyEncipherment"
-         "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost")
+         "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:127.0.0.1")
 
 authority codesign-ca "Notavion Test Code Signing Authority"
 issue publisher codesign-ca "/O=$publisher/CN=$publisher" "${signing[@]}"

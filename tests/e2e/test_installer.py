@@ -114,6 +114,23 @@ class InstallerTest(unittest.TestCase):
         loaded = sorted(name for name in os.listdir(machine.app) if name.endswith(".loaded"))
         self.assertEqual(loaded, [], "planted libraries loaded into the installer")
 
+    def test_set_ini_beside_the_installer(self):
+        """A "Set.ini" dropped beside the installer (its Downloads folder is
+        any program's to write) does not choose where the elevated installer
+        writes its analytics settings and queue: it keeps its own folder."""
+        machine = self.machine()
+        elsewhere = os.path.join(machine.work, "elsewhere")
+        with open(os.path.join(machine.app, "Set.ini"), "w", encoding="utf-16") as file:
+            file.write("[Install]\r\nCVAnalyticsIni=%s\\queue.ini\r\n" % harness.windows_path(elsewhere))
+        run = machine.start()
+        run.wait_page(WELCOME)
+        run.click_main("closebtn", WELCOME)
+        run.window(harness.DIALOG_TITLE)
+        run.click_dialog("okBtn", "exitTipWnd.xml")  # 是
+        self.assertEqual(run.wait_exit(seconds=30), 0)
+        self.assertFalse(os.path.exists(elsewhere), "the installer wrote where a Set.ini beside it said")
+        self.assertTrue(os.path.isfile(os.path.join(harness.analytics_folder(), "Notavion.downloader_CVSConfigure.ini")))
+
     def test_custom_install(self):
         machine = self.machine()
         run = machine.start()

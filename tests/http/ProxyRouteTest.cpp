@@ -1,6 +1,7 @@
 // The rules that turn the system's proxy settings into the route of one
 // request.
 #include "http/ProxyRoute.h"
+#include "platform/SystemProxy.h"
 
 #include <gmock/gmock.h>
 
@@ -205,3 +206,28 @@ TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
 }
 
 }  // namespace
+
+// The user's credentials go to a detection or a script's address only when
+// the first request, made without them, was refused for want of them.
+TEST(ResolveWithLogonOnlyWhenAsked, AsksWithoutCredentialsFirst) {
+    using platform::AutoProxyAnswer;
+    const struct {
+        std::vector<AutoProxyAnswer> answers;
+        std::vector<bool> asked;
+        AutoProxyAnswer result;
+    } cases[] = {
+        {{AutoProxyAnswer::kResolved}, {false}, AutoProxyAnswer::kResolved},
+        {{AutoProxyAnswer::kFailed}, {false}, AutoProxyAnswer::kFailed},
+        {{AutoProxyAnswer::kLoginFailure, AutoProxyAnswer::kResolved}, {false, true}, AutoProxyAnswer::kResolved},
+        {{AutoProxyAnswer::kLoginFailure, AutoProxyAnswer::kLoginFailure}, {false, true}, AutoProxyAnswer::kLoginFailure},
+    };
+    for (const auto& item : cases) {
+        std::vector<bool> asked;
+        const AutoProxyAnswer result = platform::ResolveWithLogonOnlyWhenAsked([&](bool autoLogon) {
+            asked.push_back(autoLogon);
+            return item.answers[asked.size() - 1];
+        });
+        EXPECT_EQ(asked, item.asked);
+        EXPECT_EQ(result, item.result);
+    }
+}

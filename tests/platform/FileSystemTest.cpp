@@ -115,3 +115,44 @@ TEST(RelativeFolderPath, TheSameFolderIsDotInAnyLetterCaseAndOtherwiseAWayOrNoth
         }
     }
 }
+
+// A folder is taken only from a root, and then in its full form. The
+// rules are the platform's: Windows's drive letters, shares and devices
+// (under Wine), POSIX's leading "/".
+TEST(FullFolderPath, TakesOnlyAFolderFromARootInItsFullForm) {
+    struct Case {
+        const wchar_t* path;
+        std::optional<std::wstring> full;
+    };
+    const std::vector<Case> windows = {
+        {L"C:\\Apps\\Notavion", L"C:\\Apps\\Notavion"},
+        {L"C:/Apps/Notavion/", L"C:\\Apps\\Notavion"},
+        {L"C:\\Apps\\x\\..\\Notavion\\.\\", L"C:\\Apps\\Notavion"},
+        {L"C:\\", L"C:\\"},
+        {L"C:\\\\", L"C:\\"},
+        {L"\\\\server\\share\\Apps\\", L"\\\\server\\share\\Apps"},
+        {L"", std::nullopt},
+        {L"Notavion", std::nullopt},
+        {L"Apps\\Notavion", std::nullopt},
+        {L"D:Apps", std::nullopt},
+        {L"\\Apps", std::nullopt},
+        {L"\\\\.\\C:\\Apps", std::nullopt},
+        {L"\\\\?\\C:\\Apps", std::nullopt},
+        {L"C:\\Apps\\con", std::nullopt},
+    };
+    const std::vector<Case> posix = {
+        {L"/opt/Apps/Notavion", L"/opt/Apps/Notavion"},
+        {L"/opt//Apps/Notavion/", L"/opt/Apps/Notavion"},
+        {L"/opt/Apps/x/../Notavion/./", L"/opt/Apps/Notavion"},
+        {L"/..", L"/"},
+        {L"/", L"/"},
+        {L"", std::nullopt},
+        {L"Notavion", std::nullopt},
+        {L"Apps/Notavion", std::nullopt},
+        {L"./Apps", std::nullopt},
+    };
+    for (const Case& item : platform::kPathSeparator == L'\\' ? windows : posix) {
+        SCOPED_TRACE(Utils::WideToUtf8(item.path));
+        EXPECT_EQ(platform::FullFolderPath(item.path), item.full);
+    }
+}

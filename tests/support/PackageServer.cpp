@@ -68,7 +68,8 @@ bool ParseRequest(const std::string& line, PackageRequest& request) {
 
 }  // namespace
 
-PackageServer::PackageServer(const std::wstring& options) {
+PackageServer::PackageServer(const std::wstring& options)
+    : m_Scheme(options.find(L"--tls-cert") != std::wstring::npos ? "https" : "http") {
     std::string sharedUrl = Utils::WideToUtf8(platform::ReadEnvironmentVariable(kSharedServerVariable));
     if (sharedUrl.empty() && !StartChild(sharedUrl)) return;
     OpenSession(sharedUrl, options);
@@ -167,7 +168,7 @@ const std::string& PackageServer::FileBytes(const std::string& name) const {
 }
 
 std::string PackageServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+    return m_Scheme + "://127.0.0.1:" + std::to_string(m_Port) + path;
 }
 
 std::string PackageServer::ProductUrl() const { return Url(kProductPath); }

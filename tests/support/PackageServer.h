@@ -57,7 +57,8 @@ public:
     // What AddFile stored under name; empty for an unknown name.
     const std::string& FileBytes(const std::string& name) const;
 
-    // "http://127.0.0.1:<port>" followed by path ("/..." as sent).
+    // "http://127.0.0.1:<port>" (https with --tls-cert among the options)
+    // followed by path ("/..." as sent).
     std::string Url(const std::string& path) const;
     // The product address, which redirects to the package.
     std::string ProductUrl() const;
@@ -76,6 +77,7 @@ private:
     void OpenSession(const std::string& sharedUrl, const std::wstring& options);
     void Stop();
 
+    const std::string m_Scheme;                 // "http", or "https" for a server serving TLS
     std::unique_ptr<Utils::Process> m_Process;  // native: the shared server it started
     std::string m_SessionUrl;                   // <shared server>/s/<id> until closed
     int m_Port = 0;

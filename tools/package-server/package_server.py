@@ -65,6 +65,9 @@ Every GET and HEAD is logged, once answered, as one JSON line
 header, "" without one; bytes: body bytes written) to --log FILE ("-":
 standard output after the PORT line).
 
+TLS: --tls-cert FILE --tls-key FILE (PEM; the certificate file may hold
+its chain) serve https instead, and the product's redirect names https.
+
 --port 0 picks a free port; the first line on standard output is
 "PORT <n>". It serves 127.0.0.1 only and stops on SIGTERM or when its
 standard input closes (so a test that dies never leaves it behind). By hand:
@@ -75,7 +78,8 @@ themselves (the Windows tests under Wine) or that want to upload their files.
 Its port serves sessions, each a package server of its own with its own
 options, files, request log and loopback port:
   POST /session              body: the options (--package, --alias, --fault,
-                             --stall-seconds), one argument a line; answers
+                             --stall-seconds, --tls-cert, --tls-key), one
+                             argument a line; answers
                              "<id> <port>"; the session serves
                              http://127.0.0.1:<port>/...
   PUT /s/<id>/files/<name>   body: the file's bytes (at most
@@ -100,6 +104,7 @@ import select
 import shutil
 import signal
 import socket
+import ssl
 import sys
 import tempfile
 import threading
@@ -229,6 +234,8 @@ def add_site_options(parser):
     parser.add_argument("--alias", action="append", default=[])
     parser.add_argument("--fault", action="append", default=[], type=Fault)
     parser.add_argument("--stall-seconds", type=stall_seconds, default=DEFAULT_STALL_SECONDS)
+    parser.add_argument("--tls-cert", default="")
+    parser.add_argument("--tls-key", default="")
 
 
 def wrong_digest(digest):
@@ -245,6 +252,10 @@ class Site:
         self.product_paths = [PRODUCT_PATH] + list(options.alias)
         self.faults = options.fault
         self.stall_seconds = options.stall_seconds
+        self.tls = None
+        if options.tls_cert or options.tls_key:
+            self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self.tls.load_cert_chain(options.tls_cert, options.tls_key)
         self.sink = sink
         self.lock = threading.Lock()
         self.settled = threading.Condition(self.lock)
@@ -418,7 +429,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def redirect(self, method, entry, target):
         port = self.server.server_address[1]
-        self.send_text(method, entry, 302, "see " + target, {"Location": "http://127.0.0.1:%d%s" % (port, target)})
+        scheme = "https" if self.server.site.tls else "http"
+        self.send_text(method, entry, 302, "see " + target,
+                       {"Location": "%s://127.0.0.1:%d%s" % (scheme, port, target)})
 
     def send_file(self, site, method, entry, path, faults):
         plain = PLAIN_PATH.match(path)
@@ -538,14 +551,15 @@ class Handler(BaseHTTPRequestHandler):
 
 
 class QuietServer(ThreadingHTTPServer):
-    """Clients that hang up mid-answer are what the faults provoke; they are
+    """Clients that hang up mid-answer are what the faults provoke, and
+    clients that refuse the certificate what the TLS tests do; they are
     not worth a traceback (nor a full error pipe of a parent that never
     reads it)."""
 
     daemon_threads = True
 
     def handle_error(self, request, client_address):
-        if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+        if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError, ssl.SSLError)):
             return
         super().handle_error(request, client_address)
 
@@ -553,6 +567,11 @@ class QuietServer(ThreadingHTTPServer):
 def serve(site, port):
     server = QuietServer(("127.0.0.1", port), Handler)
     server.site = site
+    if site.tls:
+        # The handshake on the request's own thread (its first read), so
+        # that a client that refuses the certificate, or says nothing,
+        # never holds the accepting loop.
+        server.socket = site.tls.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     return server
 
 

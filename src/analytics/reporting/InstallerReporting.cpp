@@ -49,6 +49,10 @@ void InitAnalytics() {
     tracker.dlAppVersion = Utils::WideToUtf8(config.m_DlAppVersion);
     tracker.edition = static_cast<int>(tracking::CvEdition::China);
     tracker.serverUrl = Utils::WideToUtf8(config.m_AnalyticsServerUrl);
+    // The installer runs elevated from wherever it was downloaded to: a
+    // "Set.ini" found beside it is not the product's, and must not choose
+    // where it writes its settings and its queue of records.
+    tracker.programSettingsFile = false;
     tracking::CreateTracker(tracker);
 }
 

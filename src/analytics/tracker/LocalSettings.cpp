@@ -39,8 +39,8 @@ void LocalSettings::ResolvePaths(const std::string& appName, const std::wstring&
                                  const std::wstring& defaultBase) {
     const std::wstring app = Utils::Utf8ToWide(appName);
     std::wstring custom;
-    const std::wstring setIni = Utils::JoinPath(programFolder, L"Set.ini");
-    if (platform::PathExists(setIni))
+    const std::wstring setIni = programFolder.empty() ? std::wstring() : Utils::JoinPath(programFolder, L"Set.ini");
+    if (!setIni.empty() && platform::PathExists(setIni))
         custom = WithPlatformSeparators(platform::ReadProfileString(L"Install", L"CVAnalyticsIni", L"", setIni, 260));
     const std::wstring customFolder = Utils::ParentFolder(custom);
     if (!customFolder.empty()) {

@@ -16,8 +16,9 @@ public:
 
     // Chooses the settings file and folder for appName and creates the
     // folder levels that are missing. A "Set.ini" in programFolder whose
-    // [Install] CVAnalyticsIni names a path with a folder wins; otherwise the
-    // folder is defaultBase/CVLocal/<app>/ and the file <app>_CVSConfigure.ini.
+    // [Install] CVAnalyticsIni names a path with a folder wins (an empty
+    // programFolder looks for none); otherwise the folder is
+    // defaultBase/CVLocal/<app>/ and the file <app>_CVSConfigure.ini.
     // The log and staging files go into the same folder.
     void ResolvePaths(const std::string& appName, const std::wstring& programFolder, const std::wstring& defaultBase);
 

@@ -67,7 +67,8 @@ void ProductTrackerImpl::init() {
     if (m_LocalServices) cv_analytics::CvLocationTime::Start(m_LocationRequestUrl);
     FlushScheduler::ResetPending();
 
-    const std::wstring programFolder = Utils::ParentFolder(platform::GetModulePath());
+    const std::wstring programFolder =
+        m_Config.programSettingsFile ? Utils::ParentFolder(platform::GetModulePath()) : std::wstring();
     m_Settings.ResolvePaths(m_Config.appName, programFolder, LocalSettings::DefaultBaseFolder());
     if (!m_Config.logFilePath.empty()) m_Settings.m_LogFilePath = Utils::Utf8ToWide(m_Config.logFilePath);
     m_Settings.Load();

@@ -83,6 +83,25 @@ bool PathExists(const std::wstring& path) {
 
 bool CreateOneDirectory(const std::wstring& path) { return ::mkdir(ToUtf8(path).c_str(), 0755) == 0; }
 
+std::optional<std::wstring> FullFolderPath(const std::wstring& path) {
+    if (path.empty() || path[0] != L'/') return std::nullopt;
+    std::vector<std::wstring> parts;
+    for (size_t at = 0; at < path.size();) {
+        size_t end = path.find(L'/', at);
+        if (end == std::wstring::npos) end = path.size();
+        const std::wstring part = path.substr(at, end - at);
+        if (part == L"..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::wstring full;
+    for (const std::wstring& part : parts) full += L"/" + part;
+    return full.empty() ? std::wstring(L"/") : full;
+}
+
 bool CreatePrivateDirectory(const std::wstring& path) { return ::mkdir(ToUtf8(path).c_str(), 0700) == 0; }
 
 bool MakeHardLink(const std::wstring& existing, const std::wstring& link) {

@@ -66,4 +66,10 @@ bool ShellOpen(const std::wstring& target, const std::wstring& parameters, const
     return true;
 }
 
+ShellRoute OpenAsDesktopUser(const std::wstring& target, const std::wstring& parameters, const std::wstring& folder,
+                             ShowCommand show) {
+    // No elevation to shed: a program starts with the caller's rights.
+    return ShellOpen(target, parameters, folder, show) ? ShellRoute::kThisProcess : ShellRoute::kNotOpened;
+}
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cwctype>
 
 namespace platform {
 
@@ -37,6 +38,37 @@ std::optional<std::wstring> RelativeFolderPath(const std::wstring& from, const s
     if (!::PathRelativePathToW(relative, from.c_str(), FILE_ATTRIBUTE_DIRECTORY, to.c_str(), FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     return std::wstring(relative);
+}
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// "C:\..." or "\\server\share...": two separators, then a server name that
+// is not a device prefix ("." or "?").
+bool IsFromRoot(const std::wstring& path) {
+    const bool drive = path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && IsSeparator(path[2]);
+    const bool share = path.size() >= 5 && IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]) &&
+                       path[2] != L'.' && path[2] != L'?';
+    return drive || share;
+}
+
+}  // namespace
+
+std::optional<std::wstring> FullFolderPath(const std::wstring& path) {
+    if (!IsFromRoot(path)) return std::nullopt;
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return std::nullopt;
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return std::nullopt;
+    full.resize(length);
+    // A reserved name ("C:\Apps\con") comes back as a device ("\\.\con").
+    if (!IsFromRoot(full)) return std::nullopt;
+    // The root of a drive keeps its separator ("C:\"); a share's root is
+    // "\\server\share" without one.
+    while (full.size() > 3 && IsSeparator(full.back())) full.pop_back();
+    return full;
 }
 
 bool PathExists(const std::wstring& path) { return ::PathFileExistsW(path.c_str()) != FALSE; }

@@ -63,10 +63,15 @@ bool ResolveAutoProxy(const std::wstring& url, const SystemProxySettings& settin
         ++count;
     }
     for (int index = 0; index < count; ++index) {
-        // A script behind a proxy that asks for the user's credentials gets them.
-        tries[index].fAutoLogonIfChallenged = TRUE;
         WINHTTP_PROXY_INFO info = {};
-        if (!::WinHttpGetProxyForUrl(session.Get(), url.c_str(), &tries[index], &info)) continue;
+        const AutoProxyAnswer answer = ResolveWithLogonOnlyWhenAsked([&](bool autoLogon) {
+            tries[index].fAutoLogonIfChallenged = autoLogon ? TRUE : FALSE;
+            if (::WinHttpGetProxyForUrl(session.Get(), url.c_str(), &tries[index], &info))
+                return AutoProxyAnswer::kResolved;
+            return ::GetLastError() == ERROR_WINHTTP_LOGIN_FAILURE ? AutoProxyAnswer::kLoginFailure
+                                                                   : AutoProxyAnswer::kFailed;
+        });
+        if (answer != AutoProxyAnswer::kResolved) continue;
         proxy = TakeGlobalText(info.lpszProxy);
         bypass = TakeGlobalText(info.lpszProxyBypass);
         if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY) {

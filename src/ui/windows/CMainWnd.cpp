@@ -14,6 +14,7 @@
 #include "config/InstallerConfig.h"
 #include "install/CDownloadInstaller.h"
 #include "platform/FileSystem.h"
+#include "utils/Log.h"
 #include "utils/Path.h"
 #include "utils/SystemInfo.h"
 #include "utils/Thread.h"
@@ -47,8 +48,16 @@ toolkit::CLabelUI* AsLabel(toolkit::CControlUI* control) {
 }  // namespace
 
 CMainWnd::CMainWnd() : CSkinFrame(toolkit::InstallerWindowParams(kSkinFile)) {
+    // What the installer opens (the product, its addresses) is opened by
+    // the desktop's shell, with the user's rights rather than the
+    // installer's administrator rights, where that shell can be reached.
     m_ShellOpener = [](const ShellRequest& request) {
-        return platform::ShellOpen(request.target, L"", request.folder, request.show);
+        const platform::ShellRoute route = platform::OpenAsDesktopUser(request.target, L"", request.folder, request.show);
+        if (route == platform::ShellRoute::kDesktopShell)
+            UTILS_LOG(L"opened by the desktop's shell, with the user's rights: %s\r\n", request.target);
+        else if (route == platform::ShellRoute::kThisProcess)
+            UTILS_LOG(L"opened by the installer, with its own rights: %s\r\n", request.target);
+        return route != platform::ShellRoute::kNotOpened;
     };
 }
 

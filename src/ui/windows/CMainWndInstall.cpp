@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,23 +46,26 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     }
     toolkit::EnableControl(m_CustomeInstallBtn, false);
 
-    // Steps 4 and 5: the folder, and room for the product on its drive.
-    if (!Utils::CreateDirectories(folder)) {
+    // Steps 4 and 5: the folder, and room for the product on its drive. A
+    // folder not given from a root would depend on where the installer was
+    // started, and one too long would fail the download.
+    const std::optional<std::wstring> full = platform::FullFolderPath(folder);
+    if (!full || full->size() > CDownloadInstaller::kMaxInstallDirChars || !Utils::CreateDirectories(*full)) {
         ShowMessageBox(L"MessageBox2Wnd.xml", *this, std::wstring(L"无效路径"), std::wstring(kTipCaption));
         RaiseInstall(false, false);
         return false;
     }
-    if (FreeGibibytes(folder) < 1.0) {
+    if (FreeGibibytes(*full) < 1.0) {
         ShowMessageBox(L"MessageBox2Wnd.xml", *this, GetInterfaceText(104).value_or(L""), std::wstring(kTipCaption));
         RaiseInstall(false, false);
         return false;
     }
 
     // Steps 6 and 7.
-    m_ChosenInstallFolder = folder;
-    const std::wstring uninstaller = MayOverrideWithoutUninstall(folder) ? std::wstring() : m_UninstallerPath;
+    m_ChosenInstallFolder = *full;
+    const std::wstring uninstaller = MayOverrideWithoutUninstall(*full) ? std::wstring() : m_UninstallerPath;
     if (m_Installer)
-        m_Installer->Configure(config.m_DownloadUrl, m_InstalledPath, uninstaller, folder, desktopShortcut, quickLaunch,
+        m_Installer->Configure(config.m_DownloadUrl, m_InstalledPath, uninstaller, *full, desktopShortcut, quickLaunch,
                                m_ConsoleUserIsAdmin, m_ProcessIsAdmin, GetSelectedLanguageCode());
 
     // Step 8: the network check first, or the start after this message.

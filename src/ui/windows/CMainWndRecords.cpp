@@ -52,6 +52,10 @@ void CMainWnd::LoadInstallRecords() {
     uint32_t type = 0;
     Utils::ReadRegString(kInstallPathValue, type, m_InstalledPath);
     Utils::ReadRegString(kUninstallerValue, type, m_UninstallerPath);
+    // A folder recorded relative to wherever an earlier installer ran (as
+    // one that took a typed "Apps" did) names no installation.
+    if (!platform::FullFolderPath(m_InstalledPath)) m_InstalledPath.clear();
+    if (!platform::FullFolderPath(m_UninstallerPath)) m_UninstallerPath.clear();
     if (m_UninstallerPath.empty() && !m_InstalledPath.empty())
         m_UninstallerPath = Utils::JoinPath(m_InstalledPath, kUninstallerFile);
 }

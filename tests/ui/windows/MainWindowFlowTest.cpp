@@ -4,6 +4,7 @@
 // the collector receives.
 #include "MainWindowFixture.h"
 
+#include "install/CDownloadInstaller.h"
 #include "install/RunnerFixture.h"
 
 #include "platform/FileSystem.h"
@@ -106,6 +107,41 @@ TEST_F(MainWindowTest, CustomInstallGoesIntoTheTypedFolderWithTheCheckBoxesAsSet
     }
     EXPECT_THAT(messages, testing::IsSupersetOf({std::wstring(L"dsc=false"), std::wstring(L"ssc=false"),
                                                  L"instdir=" + folder}));
+    EXPECT_EQ(RegistryValue(L"InstallPath"), folder);
+    EXPECT_TRUE(platform::PathExists(Utils::JoinPath(folder, L"Notavion.exe")));
+}
+
+// The typed folder must be given from a root: an empty field ("Notavion")
+// or a relative one ("Apps\Notavion") would be made relative to wherever
+// the installer was started, recorded so, and handed to the package; a
+// folder so long that the package's path would pass the system's limit
+// would fail the download as if the network had. Each is refused as an
+// invalid path, and nothing happens. A folder from a root is taken in its
+// full form: ".." resolved, no trailing separator.
+TEST_F(MainWindowTest, ATypedFolderIsTakenInItsFullFormOrRefused) {
+    ServePackage();
+    Open();
+    ASSERT_TRUE(Click(L"customeBtn"));
+    auto* edit = static_cast<toolkit::CEditUI*>(m_Window->FindControl(L"installDirEdit")->GetInterface(L"Edit"));
+    const std::wstring separator(1, platform::kPathSeparator);
+    for (const std::wstring& typed : {std::wstring(), std::wstring(L"Apps"),
+                                      m_Root / std::wstring(CDownloadInstaller::kMaxInstallDirChars, L'a')}) {
+        SCOPED_TRACE(Utils::WideToUtf8(typed));
+        const size_t shown = m_Dialogs.Shown().size();
+        edit->SetTextFromUser(typed);
+        EXPECT_FALSE(m_Window->StartInstall(m_Window->GetChosenInstallFolder(), true, true));
+        ASSERT_EQ(m_Dialogs.Shown().size(), shown + 1);
+        EXPECT_EQ(m_Dialogs.Shown().back().skinFile, L"MessageBox2Wnd.xml");
+        EXPECT_EQ(m_Dialogs.Shown().back().text, L"无效路径");
+        EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kCustomPage);
+    }
+    EXPECT_TRUE(m_Server.RequestLog().empty());
+    EXPECT_FALSE(platform::PathExists(Utils::JoinPath(L"Apps", L"Notavion")));
+
+    edit->SetTextFromUser(m_Root / (L"x" + separator + L".." + separator + L"Apps" + separator));
+    ASSERT_TRUE(Click(L"customeInstallBtn"));
+    ASSERT_TRUE(WaitForPage(CMainWnd::kFinishedPage));
+    const std::wstring folder = Utils::JoinPath(m_Root / L"Apps", L"Notavion");
     EXPECT_EQ(RegistryValue(L"InstallPath"), folder);
     EXPECT_TRUE(platform::PathExists(Utils::JoinPath(folder, L"Notavion.exe")));
 }

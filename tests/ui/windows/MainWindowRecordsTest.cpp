@@ -87,6 +87,17 @@ TEST_F(MainWindowTest, ARecordedFolderThatIsGoneIsNoInstallation) {
     EXPECT_EQ(m_Window->RememberedUninstallerPath(), Utils::JoinPath(m_Root / L"Gone", L"uninst.ep"));
 }
 
+// A folder recorded relative to where an earlier installer was started
+// names nothing: neither it nor the uninstaller beside it is remembered.
+TEST_F(MainWindowTest, ARecordedFolderThatIsNotFromARootIsNoInstallation) {
+    ASSERT_TRUE(Utils::WriteRegString(L"InstallPath", Utils::JoinPath(L"Apps", L"Notavion")));
+    ASSERT_TRUE(Utils::WriteRegString(L"UnInstallEp", Utils::JoinPath(Utils::JoinPath(L"Apps", L"Notavion"), L"uninst.ep")));
+    Open();
+    EXPECT_FALSE(m_Window->HasExistingInstallation());
+    EXPECT_EQ(m_Window->RememberedInstallFolder(), L"");
+    EXPECT_EQ(m_Window->RememberedUninstallerPath(), L"");
+}
+
 TEST_F(MainWindowTest, TheDefaultFolderComesFromTheRecordsOnlyWithTheirUninstaller) {
     const std::wstring installed = m_Root / L"Installed";
     ASSERT_TRUE(Utils::CreateDirectories(installed));
