@@ -30,6 +30,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testsupport::Milestones;
 using testing::ElementsAreArray;
 using testsupport::PackageServer;
 using testsupport::ScenarioFile;
@@ -46,15 +47,6 @@ std::string FileBytes(const std::wstring& path) {
     std::string bytes;
     platform::ReadWholeFile(path, bytes);
     return bytes;
-}
-
-// The codes that mark the stages, in order, without progress and values.
-std::vector<int32_t> Milestones(const StatusLog& log) {
-    static const std::set<int32_t> kMarks = {5003, 5004, 5005, 1001, 1003, 1004, 1005, 2001, 2003, 2004};
-    std::vector<int32_t> codes;
-    for (int32_t code : log.AllCodes())
-        if (kMarks.count(code)) codes.push_back(code);
-    return codes;
 }
 
 class Orchestrator : public testing::Test {

@@ -22,6 +22,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testsupport::Milestones;
 using testsupport::PackageServer;
 using testsupport::Reports;
 using testsupport::ScenarioFile;
@@ -29,15 +30,6 @@ using testsupport::Status;
 using testsupport::StatusLog;
 
 constexpr auto kLimit = std::chrono::seconds(120);
-
-// The codes that mark the stages.
-std::vector<int32_t> Milestones(const StatusLog& log) {
-    static const std::set<int32_t> kMarks = {1001, 1003, 1004, 1005, 2001, 2003, 2004};
-    std::vector<int32_t> codes;
-    for (int32_t code : log.AllCodes())
-        if (kMarks.count(code)) codes.push_back(code);
-    return codes;
-}
 
 class HeldProgram : public testing::Test {
 protected:

@@ -19,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,16 @@ inline std::string Show(const Status& status) {
     std::string line = fmt::format("{} {}", status.code, status.value);
     if (!text.empty()) line += " " + text;
     return line;
+}
+
+// The codes that mark an installation job's stages, in order, without
+// progress and values.
+inline std::vector<int32_t> Milestones(const StatusLog& log) {
+    static const std::set<int32_t> kMarks = {5003, 5004, 5005, 1001, 1003, 1004, 1005, 2001, 2003, 2004};
+    std::vector<int32_t> codes;
+    for (int32_t code : log.AllCodes())
+        if (kMarks.count(code)) codes.push_back(code);
+    return codes;
 }
 
 inline std::vector<std::string> Reports(const StatusLog& log) {

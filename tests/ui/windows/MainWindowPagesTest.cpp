@@ -81,6 +81,19 @@ TEST_F(MainWindowTest, NothingClosesTheWindowWhileItInstalls) {
     EXPECT_EQ(m_Dialogs.ShownSkins(), std::vector<std::wstring>{L"ExitTipWnd.xml"});
 }
 
+// What keeps the installing page open is a stage that runs, not the page:
+// with no installation running (here none ever started), a close request
+// on it closes the window.
+TEST_F(MainWindowTest, TheInstallingPageClosesOnceNoStageRuns) {
+    Open();
+    ASSERT_TRUE(toolkit::ShowTabPage(m_Window->FindControl(L"mainTabLt"), CMainWnd::kInstallingPage, true));
+    ASSERT_EQ(m_Window->CurrentPage(), CMainWnd::kInstallingPage);
+    m_Window->PostClose(1);
+    m_Host->Pump();
+    EXPECT_TRUE(m_Host->Closed());
+    EXPECT_TRUE(m_Dialogs.Shown().empty());
+}
+
 TEST_F(MainWindowTest, OnTheFinishedPageTheCloseButtonClosesWithoutAsking) {
     Open();
     Post(2003);
