@@ -25,10 +25,16 @@ std::mutex g_FlushStepMutex;
 // next round instead: deferred steps into one count, flush-now steps into
 // one flush-now step.
 std::mutex g_DetachedLock;  // guards the three below; never held during a step
-std::condition_variable g_DetachedEnded;
 bool g_DetachedRunning = false;
 int g_DeferredSteps = 0;
 bool g_FlushNowWanted = false;
+
+// Told when the detached thread ends its rounds. Never destroyed: the
+// thread may still be ending while the process's statics go.
+std::condition_variable& DetachedEnded() {
+    static auto* ended = new std::condition_variable();
+    return *ended;
+}
 
 // Flush all while records are pending; true once the queue went out.
 bool FlushPending() {
@@ -66,7 +72,7 @@ void FlushScheduler::RunDetachedSteps() {
             std::lock_guard<std::mutex> lock(g_DetachedLock);
             if (g_DeferredSteps == 0 && !g_FlushNowWanted) {
                 g_DetachedRunning = false;
-                g_DetachedEnded.notify_all();
+                DetachedEnded().notify_all();
                 return;
             }
             std::swap(deferredSteps, g_DeferredSteps);
@@ -101,7 +107,7 @@ void FlushScheduler::FlushAtTeardown() { FlushPending(); }
 
 bool FlushScheduler::WaitForDetachedSteps(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(g_DetachedLock);
-    return g_DetachedEnded.wait_for(lock, limit, [] { return !g_DetachedRunning; });
+    return DetachedEnded().wait_for(lock, limit, [] { return !g_DetachedRunning; });
 }
 
 bool FlushScheduler::FlushAllIfPending() {
