@@ -13,9 +13,9 @@
 // Reports: 1001 and a failed probe's 1004 on the worker, 1002 on whichever
 // part thread passes the progress test, the final codes (1003, the package
 // then held for TakeVerifiedPackage; 1006 then 1003, 1004 or 1005; 1004 or
-// 1005) on the completion thread. 1005 is
-// granted once per downloader; answer it with Start, which resumes the
-// parts when progress had been shown and probes no more.
+// 1005) on the completion thread. 1005 is granted once per downloader;
+// answer it with Start, which resumes the parts when progress had been
+// shown and probes no more.
 //
 // Sizes are 32-bit: a package of more than INT32_MAX bytes is refused as a
 // failed probe.
