@@ -12,11 +12,15 @@ size_t LastSeparator(const std::wstring& path) {
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) return name;
-    std::wstring joined = folder;
-    if (!platform::IsPathSeparator(joined.back())) joined.push_back(platform::kPathSeparator);
+    const std::wstring joined = WithTrailingSeparator(folder);
     size_t skip = 0;
     while (skip < name.size() && platform::IsPathSeparator(name[skip])) ++skip;
     return joined + name.substr(skip);
+}
+
+std::wstring WithTrailingSeparator(std::wstring folder) {
+    if (!folder.empty() && !platform::IsPathSeparator(folder.back())) folder.push_back(platform::kPathSeparator);
+    return folder;
 }
 
 std::wstring ParentFolder(const std::wstring& path) {

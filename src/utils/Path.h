@@ -9,6 +9,10 @@ namespace Utils {
 // separator between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
+// folder ending in a separator: the platform's own is added unless it ends
+// in one the platform accepts; an empty folder stays empty.
+std::wstring WithTrailingSeparator(std::wstring folder);
+
 // The folder part of a path (everything before the last separator); empty
 // when there is none.
 std::wstring ParentFolder(const std::wstring& path);

@@ -16,13 +16,6 @@
 namespace toolkit::test {
 namespace {
 
-// A channel may differ by this much without counting; a picture may have
-// this share of pixels that differ more (anti-aliasing across library
-// versions), and none by more than kGrossDifference.
-constexpr int kChannelTolerance = 16;
-constexpr double kMaxDifferingShare = 0.005;
-constexpr int kGrossDifference = 160;
-
 std::wstring PicturePath(const std::string& folder, const std::string& name) {
     return Utils::Utf8ToWide(folder + "/" + name + "." + platform::RasterizerName() + ".png");
 }
@@ -36,39 +29,52 @@ int ChannelDifference(uint32_t a, uint32_t b) {
 
 }  // namespace
 
+bool IsWithinTolerance(const GoldenDifference& difference) { return difference.differing <= kMaxDifferingPixels; }
+
+std::optional<GoldenDifference> DifferenceFromGolden(const GoldenFolders& folders, const std::string& name,
+                                                     const Bitmap& picture) {
+    const std::wstring reference = PicturePath(folders.golden, name);
+    std::string bytes;
+    if (!platform::ReadWholeFile(reference, bytes)) {
+        ADD_FAILURE() << "no reference picture " << Utils::WideToUtf8(reference)
+                      << " (NOTAVION_UPDATE_GOLDEN=1 makes it from this run)";
+        return std::nullopt;
+    }
+    const auto golden = Image::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!golden || golden->Width() != picture.width || golden->Height() != picture.height) {
+        ADD_FAILURE() << Utils::WideToUtf8(reference) << ": unreadable, or not " << picture.width << "x"
+                      << picture.height;
+        return std::nullopt;
+    }
+    GoldenDifference difference;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            // The reference went through a straight-alpha PNG and back.
+            const int channel = ChannelDifference(Premultiply(Unpremultiply(picture.At(x, y))),
+                                                  golden->Pixels().At(x, y));
+            difference.worst = std::max(difference.worst, channel);
+            if (channel > kChannelTolerance) ++difference.differing;
+        }
+    }
+    return difference;
+}
+
 void CompareWithGolden(const GoldenFolders& folders, const std::string& name, const Bitmap& picture) {
     const std::wstring snapshot = PicturePath(folders.snapshots, name);
-    const std::wstring reference = PicturePath(folders.golden, name);
     Utils::CreateDirectories(Utils::Utf8ToWide(folders.snapshots));
     ASSERT_TRUE(WritePngFile(picture, snapshot)) << Utils::WideToUtf8(snapshot);
     if (platform::ReadEnvironmentVariable(L"NOTAVION_UPDATE_GOLDEN") == L"1") {
+        const std::wstring reference = PicturePath(folders.golden, name);
         Utils::CreateDirectories(Utils::Utf8ToWide(folders.golden));
         ASSERT_TRUE(WritePngFile(picture, reference)) << Utils::WideToUtf8(reference);
         return;
     }
-    std::string bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(reference, bytes))
-        << "no reference picture " << Utils::WideToUtf8(reference)
-        << " (NOTAVION_UPDATE_GOLDEN=1 makes it from this run)";
-    const auto golden = Image::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ASSERT_NE(golden, nullptr) << Utils::WideToUtf8(reference);
-    ASSERT_EQ(golden->Width(), picture.width) << name;
-    ASSERT_EQ(golden->Height(), picture.height) << name;
-    size_t differing = 0;
-    int worst = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            // The reference went through a straight-alpha PNG and back.
-            const int difference = ChannelDifference(Premultiply(Unpremultiply(picture.At(x, y))),
-                                                     golden->Pixels().At(x, y));
-            worst = std::max(worst, difference);
-            if (difference > kChannelTolerance) ++differing;
-        }
-    }
-    const double share = static_cast<double>(differing) / (picture.width * picture.height);
-    EXPECT_LE(share, kMaxDifferingShare) << name << ": " << differing << " pixels differ; see "
-                                         << Utils::WideToUtf8(snapshot);
-    EXPECT_LE(worst, kGrossDifference) << name << "; see " << Utils::WideToUtf8(snapshot);
+    const std::optional<GoldenDifference> difference = DifferenceFromGolden(folders, name, picture);
+    if (!difference) return;
+    EXPECT_TRUE(IsWithinTolerance(*difference))
+        << name << ": " << difference->differing << " pixels differ by more than " << kChannelTolerance
+        << " (at most " << kMaxDifferingPixels << " may; the worst by " << difference->worst << "); see "
+        << Utils::WideToUtf8(snapshot);
 }
 
 }  // namespace toolkit::test

@@ -10,6 +10,7 @@
 #include "ui/toolkit/skin/ControlRegistry.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/windows/CMessageBoxWnd.h"
+#include "ui/windows/MainPages.h"
 
 #include "config/InstallerConfig.h"
 #include "install/CDownloadInstaller.h"
@@ -30,12 +31,6 @@ constexpr int kWindowIconId = 145;
 constexpr wchar_t kFolderChooserTitle[] = L"选择一个文件夹";
 
 // The page backgrounds of winCtn.
-constexpr const wchar_t* kPageBackgrounds[] = {
-    L"res\\mainWnd\\bg1.png",
-    L"res\\mainWnd\\bg2.png",
-    L"res\\mainWnd\\bg3.png",
-    L"res\\mainWnd\\bg4.png",
-};
 
 toolkit::CSequenceLabelUI* AsSequenceLabel(toolkit::CControlUI* control) {
     return control ? static_cast<toolkit::CSequenceLabelUI*>(control->GetInterface(L"SequenceLabel")) : nullptr;
@@ -97,8 +92,17 @@ int CMainWnd::TextWidth(const toolkit::CLabelUI& label, const std::wstring& text
 }
 
 void CMainWnd::PostStatus(int32_t code, double value, const wchar_t* text) {
-    auto* record = new StatusRecord{code, value, text ? std::wstring(text) : std::wstring()};
-    if (!m_Poster || !m_Poster(kInstallStatusMessage, 0, reinterpret_cast<intptr_t>(record))) delete record;
+    auto record = std::make_unique<StatusRecord>(StatusRecord{code, value, text ? std::wstring(text) : std::wstring()});
+    if (m_Poster && m_Poster(kInstallStatusMessage, 0, reinterpret_cast<intptr_t>(record.get()))) {
+        record.release();  // the window's now
+        return;
+    }
+    if (PendingStatus::EndsAStage(code)) {
+        UTILS_LOG(L"status %d not posted to the window; kept for its next look\r\n", code);
+        m_PendingStatus.Keep(std::move(record));
+    } else {
+        UTILS_LOG(L"status %d not posted to the window; dropped\r\n", code);
+    }
 }
 
 void CMainWnd::OnWindowInit() {
@@ -112,8 +116,6 @@ void CMainWnd::OnWindowInit() {
 
     // Step 4.
     const auto find = [this](const wchar_t* name) { return toolkit::LookupControl(*this, name); };
-    m_WinCtn = find(L"winCtn");
-    m_TitleTabLt = find(L"titleTabLt");
     m_MainTabLt = find(L"mainTabLt");
     m_DefaultInstallBtn = find(L"defaultInstallBtn");
     m_CustomeBtn = find(L"customeBtn");
@@ -132,9 +134,7 @@ void CMainWnd::OnWindowInit() {
     m_OpenProduceBtn = find(L"openProduceBtn");
     m_FinishedLbl = find(L"finishedLbl");
     m_BackBtn = find(L"backBtn");
-    m_TitleGrpCtn = find(L"titleGrpCtn");
     m_SoftNameLbl = find(L"softNameLbl");
-    m_InstallLogo = find(L"installLogo");
     m_LanguageCombo = find(L"languageCombo");
     m_BTitleLbl[0] = find(L"bTitleLbl1");
     m_BTitleLbl[1] = find(L"bTitleLbl2");
@@ -225,30 +225,14 @@ void CMainWnd::OnNotification(toolkit::Notification& notification) {
 
 void CMainWnd::OnTabSelect() {
     const int page = CurrentPage();
-    const std::wstring background = page >= 0 && page <= 3 ? kPageBackgrounds[page] : kPageBackgrounds[0];
-    toolkit::SetBackgroundImage(m_WinCtn, background);
-    toolkit::RedrawControl(m_WinCtn);
-    switch (page) {
-        case kWelcomePage:
-        case kCustomPage:
-            toolkit::ShowTabPage(m_TitleTabLt, 1, true);
-            break;
-        case kInstallingPage:
-            if (auto* animation = AsSequenceLabel(m_ProgressAnLb)) animation->Restart();
-            break;
-        case kFinishedPage:
-            toolkit::ShowTabPage(m_TitleTabLt, 2, true);
-            if (auto* animation = AsSequenceLabel(m_ProgressAnLb))
-                toolkit::KillControlTimer(*this, animation, toolkit::kSequenceTimerId);
-            if (auto* finished = AsSequenceLabel(m_FinishedLbl)) finished->Restart();
-            break;
-        default:
-            toolkit::ShowTabPage(m_TitleTabLt, 0, true);
-            break;
+    MainPages::ShowLook(*this, page);
+    if (page == kInstallingPage) {
+        if (auto* animation = AsSequenceLabel(m_ProgressAnLb)) animation->Restart();
+    } else if (page == kFinishedPage) {
+        if (auto* animation = AsSequenceLabel(m_ProgressAnLb))
+            toolkit::KillControlTimer(*this, animation, toolkit::kSequenceTimerId);
+        if (auto* finished = AsSequenceLabel(m_FinishedLbl)) finished->Restart();
     }
-    toolkit::ShowControl(m_TitleGrpCtn, page != kInstallingPage);
-    toolkit::ShowControl(m_InstallLogo, page == kInstallingPage);
-    toolkit::ShowControl(m_BackBtn, page == kCustomPage);
 }
 
 void CMainWnd::OnSelectChanged(toolkit::CControlUI* sender) {
@@ -303,6 +287,10 @@ void CMainWnd::OnControlClick(toolkit::CControlUI* sender) {
         ReportClick(Params(), L"自定义安装_立即安装");
         StartInstall(GetChosenInstallFolder(), toolkit::IsChecked(m_CreateDSCb), toolkit::IsChecked(m_CreateQSCb));
     } else if (sender == m_OpenProduceBtn) {
+        // Starting the product lets the window's messages through first, so
+        // a double click would arrive in the middle and start it twice.
+        if (m_ProductStarting) return;
+        m_ProductStarting = true;
         ReportClick(Params(), L"立即体验");
         if (m_StartupStyle == 2) StartProduct();
         PostClose(1);
@@ -330,6 +318,16 @@ void CMainWnd::OnRootTimer(int id) {
     } else if (id == kFinishCloseTimer) {
         PostClose(1);
         toolkit::KillControlTimer(*this, Root(), kFinishCloseTimer);
+    } else if (id == kPendingStatusTimer) {
+        // Asked before the record is taken: a job that has ended kept its
+        // end, if its post was refused, before it ended.
+        const bool running = m_Installer && m_Installer->IsRunning();
+        std::unique_ptr<StatusRecord> record = m_PendingStatus.Take();
+        if (record) {
+            OnInstallStatus(record.release());
+        } else if (!running) {
+            toolkit::KillControlTimer(*this, Root(), kPendingStatusTimer);
+        }
     }
 }
 

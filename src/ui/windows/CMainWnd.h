@@ -7,6 +7,7 @@
 // orchestrator's callback and the network check post to it.
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/window/WindowHost.h"
+#include "ui/windows/PendingStatus.h"
 #include "ui/windows/StatusRecord.h"
 
 #include "analytics/reporting/InstallerReporting.h"
@@ -36,9 +37,15 @@ public:
     static constexpr const wchar_t* kUninstallerCopyExe = L"Notavion_un_asa.exe";
     static constexpr const wchar_t* kRunningText = L"安装程序检测到Notavion\r\n正在运行，请退出程序后再安装";
     static constexpr const wchar_t* kTipCaption = L"温馨提示";
+    // Less than 1 GiB free: the language file's text, else the built-in one.
+    static constexpr int kLowSpaceTextId = 104;
+    static constexpr const wchar_t* kLowSpaceText = L"磁盘空间不足，请选择其他安装位置";
     // Root timers.
     static constexpr int kTopShowTimer = 10;
     static constexpr int kFinishCloseTimer = 11;
+    // While a job runs: looks for an end the window's queue refused.
+    static constexpr int kPendingStatusTimer = 12;
+    static constexpr uint32_t kPendingStatusLookMs = 500;
     // Pages of mainTabLt.
     enum Page { kWelcomePage = 0, kCustomPage = 1, kInstallingPage = 2, kFinishedPage = 3 };
 
@@ -49,6 +56,12 @@ public:
         platform::ShowCommand show;
     };
     using ShellOpener = std::function<bool(const ShellRequest&)>;
+    // The network check: the packed network value (above 0xFFFF: a poor
+    // network). Runs on a worker thread, and on the window's for a failure
+    // report.
+    using NetworkCheck = std::function<uint32_t()>;
+    // The space free to the user on the drive of a folder, in GiB.
+    using FreeSpaceQuery = std::function<double(const std::wstring& folder)>;
 
     CMainWnd();
     // Stops the orchestrator (waiting for its workers), then waits for the
@@ -100,6 +113,10 @@ public:
 
     // What the shell is asked to open goes through opener (tests).
     void SetShellOpener(ShellOpener opener) { m_ShellOpener = std::move(opener); }
+    // The system's answers replaced (tests): the network check, the free
+    // space.
+    void SetNetworkCheck(NetworkCheck check) { m_NetworkCheck = std::move(check); }
+    void SetFreeSpaceQuery(FreeSpaceQuery query) { m_FreeSpaceQuery = std::move(query); }
 
     // State, for tests and the program.
     int CurrentPage() const;
@@ -139,14 +156,14 @@ private:
     // pixels.
     int TextWidth(const toolkit::CLabelUI& label, const std::wstring& text);
     // The free space available to the user on the drive of folder, in GiB
-    // (0 when it cannot be had).
-    static double FreeGibibytes(const std::wstring& folder);
+    // (0 when it cannot be had): the query's answer when one is set.
+    double FreeGibibytes(const std::wstring& folder) const;
     // The packed network value, with COM on this thread for the query.
     static uint32_t CheckNetworkWithCom();
+    // The network check in use.
+    NetworkCheck NetworkCheckInUse() const;
 
     // Controls (null where the skin lacks them).
-    toolkit::CControlUI* m_WinCtn = nullptr;
-    toolkit::CControlUI* m_TitleTabLt = nullptr;
     toolkit::CControlUI* m_MainTabLt = nullptr;
     toolkit::CControlUI* m_DefaultInstallBtn = nullptr;
     toolkit::CControlUI* m_CustomeBtn = nullptr;
@@ -165,9 +182,7 @@ private:
     toolkit::CControlUI* m_OpenProduceBtn = nullptr;
     toolkit::CControlUI* m_FinishedLbl = nullptr;
     toolkit::CControlUI* m_BackBtn = nullptr;
-    toolkit::CControlUI* m_TitleGrpCtn = nullptr;
     toolkit::CControlUI* m_SoftNameLbl = nullptr;
-    toolkit::CControlUI* m_InstallLogo = nullptr;
     toolkit::CControlUI* m_LanguageCombo = nullptr;
     toolkit::CControlUI* m_BTitleLbl[3] = {};
     toolkit::CControlUI* m_AbLeftBtn = nullptr;
@@ -176,6 +191,7 @@ private:
     std::unique_ptr<CDownloadInstaller> m_Installer;
     std::unique_ptr<Utils::Thread> m_NetCheck;
     toolkit::CrossThreadPoster m_Poster;
+    PendingStatus m_PendingStatus;
 
     std::wstring m_InstalledPath;    // remembered installation folder
     std::wstring m_UninstallerPath;  // remembered uninstaller path
@@ -195,6 +211,9 @@ private:
     double m_ShownInstallFraction = 0.0;
     std::wstring m_AbValue = L"IN";
     bool m_DownloaderStartReported = false;
+    bool m_ProductStarting = false;  // "立即体验" was clicked
 
     ShellOpener m_ShellOpener;
+    NetworkCheck m_NetworkCheck;
+    FreeSpaceQuery m_FreeSpaceQuery;
 };

@@ -56,7 +56,12 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
         return false;
     }
     if (FreeGibibytes(*full) < 1.0) {
-        ShowMessageBox(L"MessageBox2Wnd.xml", *this, GetInterfaceText(104).value_or(L""), std::wstring(kTipCaption));
+        // A skin without a language file has no text 104: the user must
+        // still learn why nothing installs.
+        const std::optional<std::wstring> lowSpace = GetInterfaceText(kLowSpaceTextId);
+        ShowMessageBox(L"MessageBox2Wnd.xml", *this,
+                       lowSpace && !lowSpace->empty() ? *lowSpace : std::wstring(kLowSpaceText),
+                       std::wstring(kTipCaption));
         RaiseInstall(false, false);
         return false;
     }
@@ -74,8 +79,9 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
         // list service (the tests time this wait).
         m_NetCheck.reset();
         toolkit::CrossThreadPoster poster = m_Poster;
-        Utils::RestartThread(m_NetCheck, nullptr, kNetworkCheckThreadName, [poster](void*) -> uint32_t {
-            const uint32_t value = CheckNetworkWithCom();
+        NetworkCheck check = NetworkCheckInUse();
+        Utils::RestartThread(m_NetCheck, nullptr, kNetworkCheckThreadName, [poster, check](void*) -> uint32_t {
+            const uint32_t value = check();
             if (poster) poster(kNetworkCheckedMessage, value, 0);
             return 0;
         });
@@ -85,7 +91,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     return true;
 }
 
-double CMainWnd::FreeGibibytes(const std::wstring& folder) {
+double CMainWnd::FreeGibibytes(const std::wstring& folder) const {
+    if (m_FreeSpaceQuery) return m_FreeSpaceQuery(folder);
     Utils::HardDiskManager disk;
     disk.CheckFreeSpace(Utils::DriveOf(folder));
     return static_cast<double>(disk.m_FreeBytesAvailable) / kBytesPerGiB;
@@ -94,6 +101,10 @@ double CMainWnd::FreeGibibytes(const std::wstring& folder) {
 uint32_t CMainWnd::CheckNetworkWithCom() {
     const platform::ComApartment com;
     return Utils::CheckNetwork();
+}
+
+CMainWnd::NetworkCheck CMainWnd::NetworkCheckInUse() const {
+    return m_NetworkCheck ? m_NetworkCheck : NetworkCheck(&CMainWnd::CheckNetworkWithCom);
 }
 
 void CMainWnd::ShowProductRunning(bool close) {
@@ -113,9 +124,15 @@ void CMainWnd::OnInstallNotification(bool proceed) {
     if (proceed) {
         const int page = CurrentPage();
         m_StartPage = page == kCustomPage ? kCustomPage : kWelcomePage;
+        // Each attempt's package share starts from nothing, whatever an
+        // earlier attempt reached.
+        m_ShownInstallFraction = 0.0;
         SelectPage(kInstallingPage);
         corvel::reporting::ReportView(Params());
-        if (m_Installer) m_Installer->Start();
+        if (m_Installer) {
+            m_Installer->Start();
+            toolkit::SetControlTimer(*this, Root(), kPendingStatusTimer, kPendingStatusLookMs);
+        }
     }
     toolkit::EnableControl(m_CustomeInstallBtn, true);
 }
@@ -246,6 +263,7 @@ void CMainWnd::OnInstallFailed(const StatusRecord& record) {
     ReportFailureReason(record.value, record.text, false);
     ShowMessageBox(L"MessageBox2Wnd.xml", *this, record.text.empty() ? std::wstring(L"安装失败") : record.text,
                    std::wstring(kTipCaption));
+    m_ShownInstallFraction = 0.0;
     auto* bar = m_InstallPrg ? static_cast<toolkit::CProgressUI*>(m_InstallPrg->GetInterface(L"Progress")) : nullptr;
     if (bar && bar->GetValue() >= 70) {
         toolkit::WriteControlText(m_ProgressLb, L"正在安装中:0%，请稍候...");

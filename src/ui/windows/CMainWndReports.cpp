@@ -32,7 +32,7 @@ bool CanWriteAt(const std::wstring& path) {
 
 void CMainWnd::ReportDownloadFailure(double code, const std::wstring& message) {
     const std::wstring package = PackagePath();
-    const uint32_t network = CheckNetworkWithCom();
+    const uint32_t network = NetworkCheckInUse()();
     const wchar_t* access = CanWriteAt(package) ? L"可读" : L"无权限";
     const double freeGiB = FreeGibibytes(Utils::ParentFolder(package));
     const std::wstring reason = fmt::sprintf(

@@ -24,18 +24,23 @@ int ReadNumber(const std::wstring& format, size_t& at, int limit) {
     return number;
 }
 
+int ShownPercent(double percent) {
+    // StatusValueToInt gives 0 for a value that is not a number.
+    return std::clamp(StatusValueToInt(percent), 0, kMaxPercent);
+}
+
 }  // namespace
 
-int DownloadPercent(double value, double scale) { return StatusValueToInt(value * scale * 100); }
+int DownloadPercent(double value, double scale) { return ShownPercent(value * scale * 100); }
 
 double AdvanceInstallFraction(double shown, double reported) {
     shown += 0.15;
     if (shown > 0.95) shown = 0.95;
-    if (reported > shown) shown = reported;
+    if (reported > shown) shown = std::min(reported, 1.0);
     return shown;
 }
 
-int InstallPercent(double shown, double scale) { return StatusValueToInt(((1 - scale) * shown + scale) * 100); }
+int InstallPercent(double shown, double scale) { return ShownPercent(((1 - scale) * shown + scale) * 100); }
 
 bool IsSafeUserFormat(const std::wstring& format) {
     int conversions = 0;

@@ -16,15 +16,22 @@ constexpr size_t kMaxLabelChars = 250;
 // precision (the label holds no more).
 constexpr int kMaxFormatWidth = static_cast<int>(kMaxLabelChars);
 
-// value × scale × 100, in that order, truncated toward zero (values far
-// outside any percentage are held at the int range).
+// What the label and the bar show never passes 100 % nor falls below 0:
+// the figures come from the package and the configuration, which may give
+// percentages where fractions are meant, or no number at all.
+constexpr int kMaxPercent = 100;
+
+// value × scale × 100, in that order, truncated toward zero, held within
+// 0…kMaxPercent (a value that is not a number shows 0).
 int DownloadPercent(double value, double scale);
 
 // The installation's share of the bar: each report of the package moves it
 // on by at least 0.15, up to 0.95, and the package's own figure wins when
-// it is higher. Returns the new shown fraction.
+// it is higher, up to 1 (a figure that is not a number is ignored).
+// Returns the new shown fraction.
 double AdvanceInstallFraction(double shown, double reported);
-// ((1 − scale) × shown + scale) × 100, in that order, truncated.
+// ((1 − scale) × shown + scale) × 100, in that order, truncated, held
+// within 0…kMaxPercent.
 int InstallPercent(double shown, double scale);
 
 // Whether format (a skin's "userdata") may be used with one integer: one

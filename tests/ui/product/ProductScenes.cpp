@@ -2,36 +2,19 @@
 
 #include "ui/toolkit/controls/SequenceControls.h"
 #include "ui/toolkit/window/ControlOperations.h"
+#include "ui/windows/MainPages.h"
 
 #include <gtest/gtest.h>
 
 namespace toolkit::product_test {
 namespace {
 
-// What the main window shows with each page of "mainTabLt": its background,
-// the page of the caption band's "titleTabLt" (-1: left as it was), the
-// title buttons on every page but the installing one, the back button on
-// the custom page only.
-struct MainPage {
-    int index;
-    const wchar_t* background;
-    int titlePage;
-};
-
-void ShowMainPage(SkinWindowBase& window, const MainPage& page) {
-    EXPECT_TRUE(ShowTabPage(window.FindControl(L"mainTabLt"), page.index, false));
-    SetBackgroundImage(window.FindControl(L"winCtn"), page.background);
-    if (page.titlePage >= 0) {
-        EXPECT_TRUE(ShowTabPage(window.FindControl(L"titleTabLt"), page.titlePage, false));
-    }
-    ShowControl(window.FindControl(L"titleGrpCtn"), page.index != 2);
-    ShowControl(window.FindControl(L"backBtn"), page.index == 1);
-}
-
-Scene MainScene(std::string name, MainPage page, std::function<void(SkinWindowBase&, const AdvanceClock&)> act = {}) {
+// The main window's page index, with the look the window gives it.
+Scene MainScene(std::string name, int page, std::function<void(SkinWindowBase&, const AdvanceClock&)> act = {}) {
     return Scene{std::move(name), L"MainWnd.xml",
                  [page, act](SkinWindowBase& window, const AdvanceClock& advance) {
-                     ShowMainPage(window, page);
+                     EXPECT_TRUE(ShowTabPage(window.FindControl(L"mainTabLt"), page, false));
+                     MainPages::ShowLook(window, page);
                      if (act) act(window, advance);
                  }};
 }
@@ -50,12 +33,12 @@ Scene DialogScene(std::string name, const wchar_t* file, const wchar_t* caption 
 
 const std::vector<Scene>& MainWindowScenes() {
     static const std::vector<Scene> scenes = {
-        MainScene("main-welcome", {0, L"res\\mainWnd\\bg1.png", 1}),
-        MainScene("main-custom", {1, L"res\\mainWnd\\bg2.png", 1},
+        MainScene("main-welcome", 0),
+        MainScene("main-custom", 1,
                   [](SkinWindowBase& window, const AdvanceClock&) {
                       WriteControlText(window.FindControl(L"installDirEdit"), L"C:\\Program Files (x86)\\Notavion");
                   }),
-        MainScene("main-installing", {2, L"res\\mainWnd\\bg3.png", -1},
+        MainScene("main-installing", 2,
                   [](SkinWindowBase& window, const AdvanceClock& advance) {
                       auto* animation = dynamic_cast<CSequenceLabelUI*>(window.FindControl(L"progressAnLb"));
                       ASSERT_NE(animation, nullptr);
@@ -65,7 +48,7 @@ const std::vector<Scene>& MainWindowScenes() {
                       // Seven ticks of 24 ms: frame 006.
                       advance(7 * 24);
                   }),
-        MainScene("main-finished", {3, L"res\\mainWnd\\bg4.png", 2}),
+        MainScene("main-finished", 3),
     };
     return scenes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the product's windows that the tests look at: the main
-// window's four pages as the window sets each one up, and the five dialogs
+// window's four pages with the look the window itself gives each one
+// (ui/windows/MainPages.h), and the five dialogs
 // with the texts the installer gives them. The same scenes are drawn on
 // the headless host (reference pictures) and on real windows under Wine
 // (screenshots).

@@ -1,9 +1,14 @@
-// Draws the skins' fonts onto a sheet and saves it as a PNG, for a person to
-// judge the rendering: notavion-text-sample.png (and a 4x enlargement of its
-// 14-pixel line, notavion-text-sample-zoom.png) in NOTAVION_TEXT_SAMPLE_DIR,
-// or in the temporary folder when that is not set.
+// Draws the skins' fonts onto a sheet, compares it with the rasterizer's
+// reference picture (golden/text-sample.<rasterizer>.png), and saves it as
+// a PNG for a person to judge the rendering: notavion-text-sample.png (and
+// a 4x enlargement of its 14-pixel line, notavion-text-sample-zoom.png) in
+// NOTAVION_TEXT_SAMPLE_DIR, or in the temporary folder when that is not
+// set.
+#include "GoldenCompare.h"
+
 #include "platform/Environment.h"
 #include "platform/TextRasterizer.h"
+#include "ui/toolkit/paint/Bitmap.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -39,6 +44,14 @@ struct Sheet {
             }
         }
         return landed;
+    }
+
+    // The sheet as an opaque picture.
+    toolkit::Bitmap Picture() const {
+        toolkit::Bitmap picture(width, height);
+        for (size_t i = 0; i < gray.size(); ++i)
+            picture.pixels[i] = 0xFF000000u | uint32_t{gray[i]} << 16 | uint32_t{gray[i]} << 8 | gray[i];
+        return picture;
     }
 
     void Fill(int x, int y, int w, int h) {
@@ -89,6 +102,8 @@ TEST(TextSample, DrawsTheSkinFontsOntoASheet) {
         baseline += metrics.lineHeight - metrics.ascent;
     }
     ASSERT_LE(baseline, sheet.height);
+    toolkit::test::CompareWithGolden({NOTAVION_TEST_GOLDEN_DIR, NOTAVION_TEST_SNAPSHOT_DIR}, "text-sample",
+                                     sheet.Picture());
 
     // The start of the 14-pixel line, four times enlarged.
     const int zoomWidth = 240, scale = 4;

@@ -63,15 +63,24 @@ TEST(SequenceAnimation, FlagsAreFalseOnlyForExactlyFalse) {
     EXPECT_FALSE(label.Loop());
     label.SetAttribute(L"autostart", L"0");
     EXPECT_TRUE(label.AutoStart());
-    EXPECT_FALSE(label.Round());
-    EXPECT_EQ(label.Span(), 30);
-    SequenceAnimation button(60, true);
-    EXPECT_TRUE(button.Round());
-    EXPECT_EQ(button.Span(), 60);
     // Without a format nothing is shown.
     int frame = 0;
     EXPECT_EQ(label.Tick(frame), SequenceAnimation::TickResult::kNothing);
     EXPECT_FALSE(label.SetAttribute(L"text", L"x"));
+}
+
+TEST(SequenceControls, TheLabelAndTheButtonHaveTheirOwnDefaults) {
+    // A label steps every 30 ms, forwards only; a button every 60 ms, and
+    // back again.
+    const CSequenceLabelUI label;
+    EXPECT_EQ(label.GetSequenceSpan(), 30);
+    EXPECT_FALSE(label.Animation().Round());
+    EXPECT_TRUE(label.Animation().Loop());
+    EXPECT_FALSE(label.Animation().AutoStart());  // the skin asks for it
+    const CSequenceButtonUI button;
+    EXPECT_EQ(button.GetSequenceSpan(), 60);
+    EXPECT_TRUE(button.Animation().Round());
+    EXPECT_TRUE(button.Animation().Loop());
 }
 
 TEST(SequenceAnimation, FramePathsFromTheSkinsFormat) {
@@ -110,6 +119,7 @@ TEST(SequenceLabel, PlaysOnItsTimerFromTheSkin) {
     FullSkin skin;
     CControlUI* anim = skin[L"anim"];
     EXPECT_EQ(ShownFrame(anim), L"");
+    ShowTabPage(skin[L"pages"], 1, false);
     std::vector<std::wstring> frames;
     for (int i = 0; i < 6; ++i) {
         skin.host->Advance(24);
@@ -120,15 +130,53 @@ TEST(SequenceLabel, PlaysOnItsTimerFromTheSkin) {
     // Every tick also reached the window as a "timer" notification.
     EXPECT_EQ(skin.window.timerNotifications, 6);
     // The frame is drawn from the skin.
-    ShowTabPage(skin[L"pages"], 1, false);
     const Bitmap& picture = skin.host->Render();
     const Rect r = anim->GetPos();
     EXPECT_EQ(picture.At(r.left + 20, r.top + 20), 0xFF00FF00u);
 }
 
+TEST(SequenceLabel, AHiddenAnimationRestsUntilItShowsAgain) {
+    FullSkin skin;
+    CControlUI* anim = skin[L"anim"];
+    // Its page is not the one shown: no frame, no timer, nothing repainted.
+    ASSERT_FALSE(anim->IsVisibleOnScreen());
+    skin.host->Render();
+    skin.host->Advance(240);
+    skin.host->Render();
+    EXPECT_EQ(ShownFrame(anim), L"");
+    EXPECT_EQ(skin.host->RunningTimers(), 0u);
+    EXPECT_TRUE(skin.host->Repainted().IsEmpty());
+    EXPECT_EQ(skin.window.timerNotifications, 0);
+
+    ShowTabPage(skin[L"pages"], 1, false);
+    skin.host->Advance(48);
+    EXPECT_EQ(ShownFrame(anim), L"res\\anim\\001.png");
+    EXPECT_EQ(skin.host->RunningTimers(), 1u);
+
+    // Hidden again, it stops where it was; a frame set while hidden
+    // repaints nothing.
+    ShowTabPage(skin[L"pages"], 0, false);
+    skin.host->Render();
+    skin.host->Advance(240);
+    anim->SetBkImage(L"res\\anim\\003.png");
+    skin.host->Render();
+    EXPECT_EQ(skin.host->RunningTimers(), 0u);
+    EXPECT_TRUE(skin.host->Repainted().IsEmpty());
+    EXPECT_EQ(skin.window.timerNotifications, 2);
+
+    // Shown again, it goes on with a full interval.
+    anim->SetBkImage(L"res\\anim\\001.png");
+    ShowTabPage(skin[L"pages"], 1, false);
+    skin.host->Advance(23);
+    EXPECT_EQ(ShownFrame(anim), L"res\\anim\\001.png");
+    skin.host->Advance(1);
+    EXPECT_EQ(ShownFrame(anim), L"res\\anim\\002.png");
+}
+
 TEST(SequenceLabel, RestartWhileRunningBeginsAgainWithAFullInterval) {
     FullSkin skin;
     auto* anim = static_cast<CSequenceLabelUI*>(skin[L"anim"]);
+    ShowTabPage(skin[L"pages"], 1, false);
     skin.host->Advance(48);
     EXPECT_EQ(ShownFrame(anim), L"res\\anim\\001.png");
     skin.host->Advance(10);

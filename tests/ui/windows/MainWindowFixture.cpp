@@ -32,14 +32,15 @@ constexpr const wchar_t* kVariables[] = {L"NOTAVION_REGISTRY_DIR", L"APPDATA", L
 }  // namespace
 
 struct RunningProduct::Parts {
-    HeldProgram program{CMainWnd::kProductExe};
+    explicit Parts(const wchar_t* name) : program(name) {}
+    HeldProgram program;
     std::unique_ptr<Utils::Process> process;
 };
 
-RunningProduct::RunningProduct() : m_Parts(std::make_unique<Parts>()) {
+RunningProduct::RunningProduct(const wchar_t* name) : m_Parts(std::make_unique<Parts>(name)) {
     m_Parts->process = m_Parts->program.Launch();
-    for (int i = 0; i < 400 && IsProcessRunning(CMainWnd::kProductExe) == 0; ++i) platform::SleepMilliseconds(25);
-    EXPECT_NE(IsProcessRunning(CMainWnd::kProductExe), 0u) << "the product did not start";
+    for (int i = 0; i < 400 && IsProcessRunning(name) == 0; ++i) platform::SleepMilliseconds(25);
+    EXPECT_NE(IsProcessRunning(name), 0u) << Utils::WideToUtf8(name) << " did not start";
 }
 
 RunningProduct::~RunningProduct() {

@@ -34,12 +34,12 @@ struct CollectedEvent {
     std::string reason;
 };
 
-// "Notavion.exe" running (a copy of the demo product) while the object
-// lives; the system's process list shows it once constructed, and it has
-// ended when the object is gone.
+// A program named name ("Notavion.exe" unless told; a copy of the demo
+// product) running while the object lives; the system's process list
+// shows it once constructed, and it has ended when the object is gone.
 class RunningProduct {
 public:
-    RunningProduct();
+    explicit RunningProduct(const wchar_t* name = CMainWnd::kProductExe);
     ~RunningProduct();
     RunningProduct(const RunningProduct&) = delete;
     RunningProduct& operator=(const RunningProduct&) = delete;

@@ -17,7 +17,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <regex>
 
 namespace testsupport {
@@ -204,36 +207,48 @@ TEST_F(MainWindowTest, LaterAfterADownloadFailureKeepsAFreshInstallerOpenOnItsSt
     EXPECT_FALSE(m_Host->Closed());
 }
 
-TEST_F(MainWindowTest, TheNetworkCheckRunsBesideTheWindowAndNoWaitOnItHoldsTheWindow) {
-    using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    // Short enough that no status message waits long; the check itself
-    // only asks the network list service.
-    constexpr long long kMaxWaitMs = 2000;
+TEST_F(MainWindowTest, TheNetworkCheckRunsBesideTheWindowAndASecondStartWaitsForTheFirst) {
     Config().m_IsCheckNet = true;
     ServePackage();
     Open();
-    const auto first = Clock::now();
+    // The first check answers only once the test lets it; a window that
+    // waited for its check would never let it.
+    std::promise<void> letFirstAnswer;
+    std::shared_future<void> firstMayAnswer = letFirstAnswer.get_future().share();
+    std::mutex lock;
+    std::vector<std::string> events;
+    const auto note = [&](std::string event) {
+        std::lock_guard<std::mutex> hold(lock);
+        events.push_back(std::move(event));
+    };
+    std::atomic<int> checks{0};
+    m_Window->SetNetworkCheck([&]() -> uint32_t {
+        const int check = ++checks;
+        note("check " + std::to_string(check) + " begins");
+        // Bounded, so that a window that waits fails instead of hanging.
+        if (check == 1 && firstMayAnswer.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            note("check 1 gave up waiting");
+        note("check " + std::to_string(check) + " ends");
+        return 0;
+    });
     ASSERT_TRUE(m_Window->StartInstall(m_Root / L"One", true, true));
-    // A second start waits for the first check before it starts its own.
+    note("first start returned");
+    letFirstAnswer.set_value();
     ASSERT_TRUE(m_Window->StartInstall(m_Root / L"Two", true, true));
-    EXPECT_LT(ms(Clock::now() - first), kMaxWaitMs);
-    // The answer comes back to the window: the installation goes on, or on
-    // a poor network the user is told and the page stays.
-    ASSERT_TRUE(PumpUntil([&] {
-        return m_Window->CurrentPage() == CMainWnd::kFinishedPage || !m_Dialogs.Shown().empty();
-    }));
-    if (!m_Dialogs.Shown().empty()) {
-        EXPECT_EQ(m_Dialogs.Shown()[0].text, L"当前网络环境较差，请在网络通畅时进行安装");
-        EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kWelcomePage);
-    } else {
-        // Both checks said go; one installation ran, into the last folder.
-        EXPECT_EQ(RegistryValue(L"InstallPath"), m_Root / L"Two");
-    }
-    const auto destruction = Clock::now();
+    note("second start returned");
+    // Both checks said go: one installation ran, into the last folder.
+    ASSERT_TRUE(WaitForPage(CMainWnd::kFinishedPage));
+    EXPECT_EQ(RegistryValue(L"InstallPath"), m_Root / L"Two");
     m_Host.reset();
     m_Window.reset();
-    EXPECT_LT(ms(Clock::now() - destruction), kMaxWaitMs);
+    std::lock_guard<std::mutex> hold(lock);
+    const auto at = [&](const std::string& event) {
+        return std::find(events.begin(), events.end(), event) - events.begin();
+    };
+    EXPECT_EQ(std::count(events.begin(), events.end(), "check 1 gave up waiting"), 0);
+    EXPECT_LT(at("first start returned"), at("check 1 ends"));
+    EXPECT_LT(at("check 1 ends"), at("check 2 begins"));
+    EXPECT_LT(at("check 2 begins"), static_cast<std::ptrdiff_t>(events.size()));
 }
 
 }  // namespace

@@ -59,6 +59,22 @@ TEST_F(MainWindowPictures, EveryPage) {
     Snap("wnd-finished");
 }
 
+TEST_F(MainWindowPictures, AWrongPercentageDoesNotPassForTheRightOne) {
+    Open();
+    SelectPage(CMainWnd::kInstallingPage);
+    Post(1002, 0.5);
+    const std::optional<toolkit::test::GoldenDifference> right =
+        toolkit::test::DifferenceFromGolden(kFolders, "wnd-installing-35", m_Host->Render());
+    ASSERT_TRUE(right);
+    EXPECT_TRUE(toolkit::test::IsWithinTolerance(*right)) << right->differing << " pixels differ";
+    // The bar as it was, a label that says otherwise.
+    toolkit::WriteControlText(m_Window->FindControl(L"progressLb"), L"正在安装中:85%，请稍候...");
+    const std::optional<toolkit::test::GoldenDifference> wrong =
+        toolkit::test::DifferenceFromGolden(kFolders, "wnd-installing-35", m_Host->Render());
+    ASSERT_TRUE(wrong);
+    EXPECT_FALSE(toolkit::test::IsWithinTolerance(*wrong)) << "only " << wrong->differing << " pixels differ";
+}
+
 TEST_F(MainWindowPictures, EachDialogOverTheWindow) {
     Open();
     const toolkit::Bitmap welcome = m_Host->Render();

@@ -8,9 +8,13 @@
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
 #include "ui/toolkit/controls/CControlUI.h"
+#include "ui/toolkit/window/ControlOperations.h"
 #include "utils/Path.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
+#include <string>
 
 namespace testsupport {
 namespace {
@@ -21,10 +25,18 @@ protected:
         MainWindowTest::SetUp();
         Open();
     }
-    // The window on the installing page, as after "install".
+    // The window on the installing page, as after "install" (without a
+    // job: the reports come from the test).
     void ShowInstalling() {
-        m_Window->SendNotify(m_Window->Root(), L"tabselect");
+        ASSERT_TRUE(toolkit::ShowTabPage(m_Window->FindControl(L"mainTabLt"), CMainWnd::kInstallingPage, true));
         m_Host->Pump();
+        ASSERT_EQ(m_Window->CurrentPage(), CMainWnd::kInstallingPage);
+    }
+    // A new window, as a new start of the installer finds it.
+    void Reopen() {
+        m_Host.reset();
+        m_Window.reset();
+        Open();
     }
 };
 
@@ -85,12 +97,14 @@ TEST_F(MainWindowStatus, AnInstallationFailureResetsTheBarOnlyFromSeventyOn) {
         ShowInstalling();
         Post(1002, c.download);
         ASSERT_EQ(ProgressValue(), c.shown);
+        const std::wstring before = Text(L"progressLb");
         Post(2004, 3, L"");
         EXPECT_EQ(ProgressValue(), c.reset ? 0 : c.shown);
-        EXPECT_EQ(Text(L"progressLb"), c.reset ? L"正在安装中:0%，请稍候..." : Text(L"progressLb"));
+        EXPECT_EQ(Text(L"progressLb"), c.reset ? L"正在安装中:0%，请稍候..." : before);
         EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kWelcomePage);
     }
     // At 80 percent, from the package's share.
+    ShowInstalling();
     Post(2002, 0.34);
     ASSERT_EQ(ProgressValue(), 80);
     Post(2004, 1, L"磁盘已满");
@@ -104,6 +118,109 @@ TEST_F(MainWindowStatus, AnInstallationFailureResetsTheBarOnlyFromSeventyOn) {
     EXPECT_EQ(shown[2].text, L"磁盘已满");
 }
 
+TEST_F(MainWindowStatus, ThePackagesFigureShowsAtMostAHundredPercent) {
+    // Packages report fractions, some percentages, some no number at all.
+    struct Case {
+        double reported;
+        int percent;
+    };
+    const Case cases[] = {
+        {0.5, 85}, {1, 100}, {12.5, 100}, {30, 100}, {std::nan(""), 74}, {-3, 74},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reported " << c.reported);
+        Reopen();
+        ShowInstalling();
+        Post(2002, c.reported);
+        EXPECT_EQ(ProgressValue(), c.percent);
+        EXPECT_EQ(Text(L"progressLb"), L"正在安装中:" + std::to_wstring(c.percent) + L"%，请稍候...");
+        // The next report goes on from what is shown.
+        Post(2002, 0.0);
+        EXPECT_LE(ProgressValue(), 100);
+    }
+    // A download that reports more than all of it.
+    Reopen();
+    ShowInstalling();
+    Post(1002, 3.0);
+    EXPECT_EQ(Text(L"progressLb"), L"正在安装中:100%，请稍候...");
+}
+
+TEST_F(MainWindowStatus, EachAttemptsPackageShareStartsFromNothing) {
+    ShowInstalling();
+    Post(2002, 0.9);
+    ASSERT_EQ(ProgressValue(), 97);
+    Post(2004, 1, L"磁盘已满");
+    ASSERT_EQ(m_Window->CurrentPage(), CMainWnd::kWelcomePage);
+    // The second attempt's first report shows where a first report does.
+    ShowInstalling();
+    Post(1002, 1.0);
+    Post(2002, 0.0);
+    EXPECT_EQ(ProgressValue(), 74);
+    EXPECT_EQ(Text(L"progressLb"), L"正在安装中:74%，请稍候...");
+}
+
+TEST_F(MainWindowStatus, TheHiddenAnimationNeitherRepaintsNorKeepsATimer) {
+    const toolkit::CControlUI* animation = m_Window->FindControl(L"progressAnLb");
+    ASSERT_NE(animation, nullptr);
+    ShowInstalling();
+    m_Host->Render();
+    // On the installing page it turns.
+    m_Host->Advance(200);
+    m_Host->Render();
+    EXPECT_FALSE(m_Host->Repainted().Intersect(animation->GetPos()).IsEmpty());
+    const size_t timersWhileShown = m_Host->RunningTimers();
+    EXPECT_GT(timersWhileShown, 0u);
+
+    // A failure brings the window back to the welcome page.
+    Post(2004, 1, L"");
+    ASSERT_EQ(m_Window->CurrentPage(), CMainWnd::kWelcomePage);
+    m_Host->Render();
+    m_Host->Advance(1000);
+    m_Host->Render();
+    EXPECT_TRUE(m_Host->Repainted().IsEmpty()) << "repainted " << m_Host->Repainted().left << ","
+                                               << m_Host->Repainted().top << " " << m_Host->Repainted().Width()
+                                               << "x" << m_Host->Repainted().Height();
+    EXPECT_LT(m_Host->RunningTimers(), timersWhileShown);
+
+    // Shown again, it turns again.
+    ShowInstalling();
+    m_Host->Render();
+    m_Host->Advance(200);
+    m_Host->Render();
+    EXPECT_FALSE(m_Host->Repainted().Intersect(animation->GetPos()).IsEmpty());
+}
+
+TEST_F(MainWindowStatus, ADoubleClickOnStartStartsTheProductOnce) {
+    TempFolder folder;
+    const std::wstring exe = folder / (sizeof(wchar_t) == 2 ? L"Notavion.exe" : L"Notavion");
+    ASSERT_TRUE(platform::CopyOneFile(CompanionProgram(L"demo-product"), exe));
+    Post(3001, 0, exe);
+    Post(3005, 2);
+    Post(2003);
+    ASSERT_EQ(m_Window->CurrentPage(), CMainWnd::kFinishedPage);
+    // The second click of a double click waits in the queue; starting the
+    // product lets the queue through before it opens the program.
+    constexpr uint32_t kSecondClick = toolkit::kWmUser + 77;
+    int secondClicks = 0;
+    m_Host->SetMessageHandler([&](const toolkit::HeadlessHost::Message& message) {
+        if (message.message != kSecondClick) return false;
+        ++secondClicks;
+        Click(L"openProduceBtn");
+        return true;
+    });
+    m_Host->PostMessage(kSecondClick, 0, 0);
+    ASSERT_TRUE(Click(L"openProduceBtn"));
+    m_Host->Pump();
+    EXPECT_EQ(secondClicks, 1);
+    EXPECT_EQ(m_ShellRequests.size(), 1u);
+    EXPECT_TRUE(m_Host->Closed());
+    m_Host->SetMessageHandler(nullptr);
+    // The program really ran (and has let go of its folder).
+    const std::wstring launched = folder / L"launched.txt";
+    for (int i = 0; i < 200 && !platform::PathExists(launched); ++i) platform::SleepMilliseconds(25);
+    EXPECT_TRUE(platform::PathExists(launched));
+}
+
 TEST_F(MainWindowStatus, TheStartupStyleDecidesWhenTheProductStarts) {
     struct Case {
         int style;
@@ -114,9 +231,7 @@ TEST_F(MainWindowStatus, TheStartupStyleDecidesWhenTheProductStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
         m_ShellRequests.clear();
-        m_Host.reset();
-        m_Window.reset();
-        Open();
+        Reopen();
         TempFolder folder;
         const std::wstring exe = folder / (sizeof(wchar_t) == 2 ? L"Notavion.exe" : L"Notavion");
         ASSERT_TRUE(platform::CopyOneFile(CompanionProgram(L"demo-product"), exe));

@@ -59,8 +59,11 @@ TEST_F(OwnerWindow, TheCallersTextAndCaptionReplaceTheSkinsOnlyWhenGiven) {
     ShowMessageBox(L"MessageBox1Wnd.xml", m_Owner);
     // Without a text, a question keeps its own.
     ShowMessageBox(L"ExitTipWnd.xml", m_Owner);
+    // Letter case of the skin file does not matter: the archive holds
+    // "exitTipWnd.xml", and the dialog is built from it.
+    ShowMessageBox(L"EXITTIPWND.XML", m_Owner);
     const auto& shown = m_Dialogs.Shown();
-    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[0].text, L"无效路径");
     EXPECT_EQ(shown[0].caption, L"温馨提示");
     EXPECT_EQ(shown[1].text, L"");
@@ -68,9 +71,8 @@ TEST_F(OwnerWindow, TheCallersTextAndCaptionReplaceTheSkinsOnlyWhenGiven) {
     EXPECT_EQ(shown[2].caption, L"CAPTION");
     EXPECT_EQ(shown[3].text, L"您确定要退出安装吗？");
     EXPECT_EQ(shown[3].caption, L"温馨提示");
-    // Letter case of the skin file does not matter: the archive holds
-    // "exitTipWnd.xml".
-    EXPECT_EQ(shown[3].skinFile, L"ExitTipWnd.xml");
+    EXPECT_EQ(shown[4].text, L"您确定要退出安装吗？");
+    EXPECT_EQ(shown[4].caption, L"温馨提示");
 }
 
 TEST(MessageBoxWithoutOwner, AnOwnerWithoutAWindowGetsTheAnswerOfAClose) {

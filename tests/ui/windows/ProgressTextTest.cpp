@@ -19,8 +19,10 @@ TEST(ProgressFigures, DownloadFillsItsShareOfTheBar) {
     EXPECT_EQ(Progress::DownloadPercent(0.5, kDefaultScale), 35);
     EXPECT_EQ(Progress::DownloadPercent(0.0, kDefaultScale), 0);
     EXPECT_EQ(Progress::DownloadPercent(1.0, kDefaultScale), 70);
-    // Values no percentage holds stay defined.
-    EXPECT_EQ(Progress::DownloadPercent(1e300, kDefaultScale), INT32_MAX);
+    // What is shown stays within a percentage, whatever the value.
+    EXPECT_EQ(Progress::DownloadPercent(1.5, kDefaultScale), 100);
+    EXPECT_EQ(Progress::DownloadPercent(1e300, kDefaultScale), 100);
+    EXPECT_EQ(Progress::DownloadPercent(-0.5, kDefaultScale), 0);
     EXPECT_EQ(Progress::DownloadPercent(std::nan(""), kDefaultScale), 0);
 }
 
@@ -35,9 +37,14 @@ TEST(ProgressFigures, EveryPackageReportMovesTheBarOnUntilThePackageReportsMore)
         percents.push_back(Progress::InstallPercent(shown, kDefaultScale));
     }
     EXPECT_EQ(percents, expected);
-    // The package's own figure wins when it is higher.
+    // The package's own figure wins when it is higher, up to all of it.
     shown = Progress::AdvanceInstallFraction(shown, 0.99);
     EXPECT_EQ(Progress::InstallPercent(shown, kDefaultScale), 99);
+    for (const double percentage : {12.5, 30.0, 1e300}) {
+        EXPECT_EQ(Progress::AdvanceInstallFraction(0.0, percentage), 1.0) << percentage;
+        EXPECT_EQ(Progress::InstallPercent(Progress::AdvanceInstallFraction(0.0, percentage), kDefaultScale), 100);
+    }
+    EXPECT_DOUBLE_EQ(Progress::AdvanceInstallFraction(0.5, std::nan("")), 0.65);
 }
 
 TEST(ProgressLabel, BuiltInTextsFollowTheDownloadsDuration) {

@@ -1,16 +1,14 @@
 #include "ui/toolkit/archive/SkinFiles.h"
 
 #include "platform/FileSystem.h"
+#include "utils/Path.h"
 
 #include <utility>
 
 namespace toolkit {
 
 SkinFiles::SkinFiles(const SkinArchive* archive, std::wstring resourceFolder)
-    : m_Archive(archive), m_ResourceFolder(std::move(resourceFolder)) {
-    if (!m_ResourceFolder.empty() && !platform::IsPathSeparator(m_ResourceFolder.back()))
-        m_ResourceFolder.push_back(platform::kPathSeparator);
-}
+    : m_Archive(archive), m_ResourceFolder(Utils::WithTrailingSeparator(std::move(resourceFolder))) {}
 
 std::wstring SkinFiles::DiskPath(std::wstring_view name) const {
     std::wstring path = m_ResourceFolder;

@@ -86,7 +86,13 @@ void CControlUI::SetPos(const Rect& rect) {
 void CControlUI::SetVisible(bool visible) {
     if (visible == m_Visible) return;
     m_Visible = visible;
-    if (!visible && m_Manager) m_Manager->ControlHidden(this);
+    if (m_Manager) {
+        if (visible) {
+            m_Manager->ControlShown(this);
+        } else {
+            m_Manager->ControlHidden(this);
+        }
+    }
     NeedParentUpdate();
 }
 
@@ -112,7 +118,9 @@ void CControlUI::SetBkImage(std::wstring_view value) {
 }
 
 void CControlUI::Invalidate() {
-    if (m_Manager && !m_Pos.IsEmpty()) m_Manager->Invalidate(m_Pos);
+    // A hidden control paints nothing; showing or hiding it lays the
+    // window out again, which repaints what it covers.
+    if (m_Manager && !m_Pos.IsEmpty() && IsVisibleOnScreen()) m_Manager->Invalidate(m_Pos);
 }
 
 void CControlUI::NeedParentUpdate() {

@@ -4,17 +4,13 @@
 #include "platform/Resources.h"
 #include "ui/toolkit/archive/SharedSkinArchive.h"
 #include "ui/toolkit/shadow/ShadowAttributes.h"
+#include "utils/Path.h"
 
 namespace toolkit {
 namespace {
 
 std::wstring& ProcessResourceFolder() {
     static std::wstring folder;
-    return folder;
-}
-
-std::wstring WithSeparator(std::wstring folder) {
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
     return folder;
 }
 
@@ -39,7 +35,8 @@ void CSkinFrame::ResetResourceFolderForTests() { ProcessResourceFolder().clear()
 SkinLoad CSkinFrame::LoadFromResource(std::wstring* error) {
     std::wstring& folder = ProcessResourceFolder();
     if (folder.empty()) {
-        folder = WithSeparator(WithSeparator(platform::RemoveFileSpec(platform::GetModulePath())) + m_Params.skinFolder);
+        folder = Utils::WithTrailingSeparator(
+            Utils::JoinPath(platform::RemoveFileSpec(platform::GetModulePath()), m_Params.skinFolder));
     }
     const SkinArchive* archive = nullptr;
     if (m_Params.resourceType == kSkinResourceArchive) {

@@ -69,6 +69,11 @@ std::unique_ptr<IOwnedWindow> HeadlessHost::CreateOwnedWindow(CSkinFrame& frame,
     return owned;
 }
 
+void HeadlessHost::RefuseCrossThreadPosts(PostRefusal refuse) {
+    std::lock_guard<std::mutex> hold(m_Mailbox->lock);
+    m_Mailbox->refuse = std::move(refuse);
+}
+
 CrossThreadPoster HeadlessHost::MakeCrossThreadPoster() {
     std::weak_ptr<Mailbox> weak = m_Mailbox;
     return [weak](uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -77,7 +82,9 @@ CrossThreadPoster HeadlessHost::MakeCrossThreadPoster() {
         {
             std::lock_guard<std::mutex> hold(mailbox->lock);
             if (!mailbox->open) return false;
-            mailbox->queue.push_back(Message{message, wParam, lParam});
+            const Message posted{message, wParam, lParam};
+            if (mailbox->refuse && mailbox->refuse(posted)) return false;
+            mailbox->queue.push_back(posted);
         }
         mailbox->arrived.notify_all();
         return true;

@@ -104,6 +104,11 @@ public:
     const std::vector<uint32_t>& SystemCommands() const { return m_SystemCommands; }
 
     void SetMessageHandler(MessageHandler handler) { m_Handler = std::move(handler); }
+    // The cross-thread posts for which refuse answers true are refused, as
+    // a full message queue refuses them: the poster answers false and
+    // queues nothing. Called on the posting thread; empty: none refused.
+    using PostRefusal = std::function<bool(const Message&)>;
+    void RefuseCrossThreadPosts(PostRefusal refuse);
     void SetMaximized(bool maximized) { m_Maximized = maximized; }
     // The responder every headless modal run uses (empty: none).
     static void SetModalResponder(ModalResponder responder);
@@ -155,6 +160,7 @@ private:
         std::condition_variable arrived;
         std::deque<Message> queue;
         bool open = true;
+        PostRefusal refuse;
     };
     bool TakePosted(Message& message);
     void Handle(const Message& message);

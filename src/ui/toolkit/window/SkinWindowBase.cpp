@@ -234,18 +234,24 @@ bool SkinWindowBase::SetControlTimer(CControlUI* control, int id, uint32_t inter
         if (timer.control == control && timer.id == id) hostId = key;
     }
     if (hostId == 0) hostId = m_NextTimerId++;
+    if (!control->IsVisibleOnScreen()) {
+        const auto running = m_Timers.find(hostId);
+        if (running != m_Timers.end() && !running->second.resting) m_Host->StopTimer(hostId);
+        m_Timers[hostId] = ControlTimer{control, id, intervalMs, true};
+        return true;
+    }
     if (!m_Host->StartTimer(hostId, intervalMs)) {
         m_Timers.erase(hostId);
         return false;
     }
-    m_Timers[hostId] = ControlTimer{control, id};
+    m_Timers[hostId] = ControlTimer{control, id, intervalMs, false};
     return true;
 }
 
 void SkinWindowBase::KillControlTimer(CControlUI* control, int id) {
     for (auto it = m_Timers.begin(); it != m_Timers.end(); ++it) {
         if (it->second.control == control && it->second.id == id) {
-            if (m_Host) m_Host->StopTimer(it->first);
+            if (m_Host && !it->second.resting) m_Host->StopTimer(it->first);
             m_Timers.erase(it);
             return;
         }
@@ -256,6 +262,13 @@ void SkinWindowBase::OnHostTimer(uint32_t hostId) {
     const auto found = m_Timers.find(hostId);
     if (found == m_Timers.end()) return;
     const ControlTimer timer = found->second;
+    // A control hidden without being told to the window (its page hidden
+    // before the window knew it) rests from its first tick on.
+    if (!timer.control->IsVisibleOnScreen()) {
+        if (m_Host) m_Host->StopTimer(hostId);
+        found->second.resting = true;
+        return;
+    }
     // The notification comes before the control's own handling; a handler
     // may kill the timer or remove the control.
     SendNotify(timer.control, L"timer", timer.id);
@@ -357,7 +370,7 @@ int SkinWindowBase::RunModal() { return m_Host ? m_Host->RunModal() : -1; }
 void SkinWindowBase::ControlGone(CControlUI* control) {
     for (auto it = m_Timers.begin(); it != m_Timers.end();) {
         if (it->second.control == control) {
-            if (m_Host) m_Host->StopTimer(it->first);
+            if (m_Host && !it->second.resting) m_Host->StopTimer(it->first);
             it = m_Timers.erase(it);
         } else {
             ++it;
@@ -374,7 +387,7 @@ void SkinWindowBase::ControlGone(CControlUI* control) {
                        m_AsyncQueue.end());
 }
 
-void SkinWindowBase::ControlHidden(CControlUI* control) {
+void SkinWindowBase::ControlDisabled(CControlUI* control) {
     if (IsInside(m_Focus, control)) SetFocus(nullptr);
     if (IsInside(m_Hot, control)) {
         CControlUI* old = m_Hot;
@@ -384,6 +397,34 @@ void SkinWindowBase::ControlHidden(CControlUI* control) {
     if (IsInside(m_Captured, control)) m_Captured = nullptr;
 }
 
-void SkinWindowBase::ControlDisabled(CControlUI* control) { ControlHidden(control); }
+void SkinWindowBase::ControlHidden(CControlUI* control) {
+    ControlDisabled(control);
+    RestTimersWithin(control);
+}
+
+void SkinWindowBase::RestTimersWithin(const CControlUI* control) {
+    for (auto& [hostId, timer] : m_Timers) {
+        if (timer.resting || !IsInside(timer.control, control)) continue;
+        if (m_Host) m_Host->StopTimer(hostId);
+        timer.resting = true;
+    }
+}
+
+void SkinWindowBase::ControlShown(CControlUI* control) {
+    if (!m_Host || m_Destroying) return;
+    for (auto it = m_Timers.begin(); it != m_Timers.end();) {
+        ControlTimer& timer = it->second;
+        if (!timer.resting || !IsInside(timer.control, control) || !timer.control->IsVisibleOnScreen()) {
+            ++it;
+            continue;
+        }
+        if (m_Host->StartTimer(it->first, timer.intervalMs)) {
+            timer.resting = false;
+            ++it;
+        } else {
+            it = m_Timers.erase(it);
+        }
+    }
+}
 
 }  // namespace toolkit

@@ -95,7 +95,11 @@ public:
 
     // Control timers: ticks reach the control (after a "timer"
     // notification) every interval ms until killed. Setting a running
-    // timer again restarts its interval.
+    // timer again restarts its interval. A control that is not visible on
+    // screen (itself or an ancestor hidden, as the pages of a tab layout
+    // that are not shown) gets no ticks: its timers rest, without a host
+    // timer, until it shows again, so that nothing hidden keeps the window
+    // busy.
     bool SetControlTimer(CControlUI* control, int id, uint32_t intervalMs);
     void KillControlTimer(CControlUI* control, int id);
     void OnHostTimer(uint32_t hostId);
@@ -142,13 +146,18 @@ public:
     // Called by controls.
     void ControlGone(CControlUI* control);
     void ControlHidden(CControlUI* control);
+    void ControlShown(CControlUI* control);
     void ControlDisabled(CControlUI* control);
 
 private:
     struct ControlTimer {
         CControlUI* control;
         int id;
+        uint32_t intervalMs;
+        bool resting;  // no host timer while the control is hidden
     };
+    // Ends the host timers of control and the controls inside it.
+    void RestTimersWithin(const CControlUI* control);
     // The control that takes the mouse at point: the topmost one that wants
     // it, if enabled; null otherwise.
     CControlUI* MouseTarget(Point point) const;
