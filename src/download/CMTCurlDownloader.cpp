@@ -4,6 +4,7 @@
 #include "download/CurlTransfer.h"
 #include "download/DownloadVerdict.h"
 #include "download/TransferLimits.h"
+#include "download/TransientAnswer.h"
 #include "http/SharedOptions.h"
 #include "platform/FileSystem.h"
 #include "platform/InputFile.h"
@@ -176,7 +177,7 @@ bool CMTCurlDownloader::ProbeWithRetries(const std::string& address) {
         budget -= download::RetryCost(m_ProbeCode);
         if (budget <= 0) return false;
         UTILS_LOG(L"CurlDownLoader Code=%d\r\n", m_ProbeCode);
-        if (!m_Stop.Pause(kPartRetryPause)) return false;
+        if (!m_Stop.Pause(m_ProbePause)) return false;
     }
     return true;
 }
@@ -189,6 +190,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
     m_UrlMd5.clear();
     m_FileLength = 0;
     m_ProbeCode = CURLE_OK;
+    m_ProbePause = kPartRetryPause;
     if (!InstallerConfig::Instance().m_CurlReady) return false;
     http::HeaderList headers;  // before the handle, which goes first
     headers.Append("Connection: keep-alive");
@@ -206,9 +208,26 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& address) {
     code |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProbeProgress);
     code |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    download::HeaderBlockWatch headerEnd;
+    code |= headerEnd.Attach(handle);
     if (code != 0) return false;
     m_ProbeCode = curl_easy_perform(handle);
     if (m_ProbeCode != CURLE_OK) return false;
+    if (!headerEnd.Ended()) {
+        // The connection closed inside the headers: the status arrived, the
+        // length may not have. Not the server's word, but a cut connection.
+        UTILS_LOG(L"answer cut inside its headers\r\n");
+        m_ProbeCode = CURLE_RECV_ERROR;
+        return false;
+    }
+    long answered = 0;
+    if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answered) == CURLE_OK &&
+        download::IsTransientStatus(answered)) {
+        m_ProbePause = download::RetryPause(handle, kPartRetryPause);
+        UTILS_LOG(L"answer %ld, pause %lld ms\r\n", answered, static_cast<long long>(m_ProbePause.count()));
+        m_ProbeCode = CURLE_HTTP_RETURNED_ERROR;
+        return false;
+    }
 
     char* effective = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
@@ -237,7 +256,7 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartN
         if (code == 0 || budget <= 0 || self->m_Stop.Raised()) break;
         budget -= download::RetryCost(code);
         UTILS_LOG(L"CurlDownLoader Code=%d\r\n", code);
-        if (!self->m_Stop.Pause(kPartRetryPause)) break;
+        if (!self->m_Stop.Pause(part->m_RetryPause)) break;
     }
     part->m_File.Close();
     part->m_Ended = true;
@@ -282,6 +301,16 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
     // The write function refuses bytes past the range; when a server ignored
     // the range that ends the transfer with the range complete.
     if (code == CURLE_WRITE_ERROR && part->m_Pos > part->m_End) code = CURLE_OK;
+    // libcurl ends without an error when the connection closed inside the
+    // headers, or ended a body that announced no length: a range not yet
+    // full was cut, and the next try resumes it.
+    if (code == CURLE_OK && part->m_Pos <= part->m_End) code = CURLE_PARTIAL_FILE;
+    long answered = 0;
+    part->m_RetryPause = code == CURLE_HTTP_RETURNED_ERROR &&
+                                 curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answered) == CURLE_OK &&
+                                 download::IsTransientStatus(answered)
+                             ? download::RetryPause(handle, kPartRetryPause)
+                             : kPartRetryPause;
     if (code != 0)
         UTILS_LOG(L"error:%d:%s\r\n", code, download::Describe(code));
     else

@@ -46,8 +46,11 @@ public:
     static constexpr int kPartRetryBudget = 12;  // a cut-off body costs 1, other failures 2
     // The size probe is tried again, within a budget of its own spent the
     // same way, when its request failed on the way (a cut connection, a
-    // silent server); an answer that refuses (a 404, a size too small) is
-    // final.
+    // silent server), when its answer was cut inside the headers, or when a
+    // busy server or gateway answered 502, 503 or 504 (after the pause its
+    // Retry-After asks, at most download::kMaxRetryAfter); an answer that
+    // refuses (a 404, a whole answer without a size or with too small a
+    // one) is final.
     static constexpr int kProbeRetryBudget = 12;
     static constexpr std::chrono::milliseconds kPartRetryPause{400};
     static constexpr std::chrono::milliseconds kPartStartGap{100};
@@ -87,6 +90,9 @@ public:
         // requested offset for a 206, 0 for a server that ignored the range.
         int64_t m_BodyAt = -1;
         int64_t m_BodySeen = 0;
+        // The pause before the part's next try: longer when a busy server
+        // asked for it with Retry-After.
+        std::chrono::milliseconds m_RetryPause{kPartRetryPause};
     };
 
     // Deletes the target and both part files.
@@ -108,10 +114,14 @@ public:
 private:
     void Start_Down();
     // The probe, tried again within kProbeRetryBudget while its request
-    // fails on the way; false when it gave up or the downloader is going.
+    // fails on the way or its answer is worth another try (see
+    // getRealDownloadUrl); false when it gave up or the downloader is going.
     bool ProbeWithRetries(const std::string& address);
-    // One probe; m_ProbeCode holds the request's libcurl code (0 when it
-    // went through, whatever the answer).
+    // One probe. m_ProbeCode holds the request's libcurl code, or the code
+    // an answer worth another try stands for (CURLE_RECV_ERROR: cut inside
+    // its headers; CURLE_HTTP_RETURNED_ERROR: 502, 503 or 504); 0 when the
+    // answer is the server's word, usable or not. m_ProbePause is the pause
+    // before the next try.
     bool getRealDownloadUrl(const std::string& address);
     static void downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part);
     static int downloadExe(CMTCurlDownloader* self, DownloadPartNode* part);
@@ -166,6 +176,7 @@ private:
     std::string m_RealUrl;
     int32_t m_FileLength = -1;
     int m_ProbeCode = 0;  // worker only
+    std::chrono::milliseconds m_ProbePause{kPartRetryPause};  // worker only
     std::string m_UrlMd5;
     bool m_Retried = false;  // the one 1005 has been granted; never cleared
 

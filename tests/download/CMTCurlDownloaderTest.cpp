@@ -267,6 +267,57 @@ TEST_F(MTCurlDownloader, AProbeCutOnTheWayIsTriedAgain) {
     EXPECT_EQ(requests.front().status, 0);  // the dropped one
 }
 
+// What the size probe makes of an answer that is not a usable size: a
+// connection cut inside the headers (a status line and no length) and a
+// busy server's 502, 503 or 504 (its Retry-After honoured) are tried again
+// within the probe's budget and the package arrives; a refusal (even one
+// naming a Retry-After) and a whole answer without a length are final at
+// once, and a server that stays busy spends the budget (six probes).
+TEST_F(MTCurlDownloader, TransientProbeAnswersAreTriedAgainAndFinalOnesAreNot) {
+    const std::vector<Expected> complete = {{1001, 1.0, L""}, {1003, 0.0, L"LibCurl"}};
+    const std::vector<Expected> failed = {{1001, 1.0, L""}, {1004, 0.0, L"LibCurl"}};
+    const struct {
+        const wchar_t* options;
+        std::vector<Expected> reports;
+        std::vector<long> headStatuses;  // in the order the server saw them; 0: no answer sent whole
+    } cases[] = {
+        {L"--fault cut-headers:1", complete, {0, 302, 200}},
+        {L"--fault status:503:2 --fault retry-after:1", complete, {503, 503, 302, 200}},
+        {L"--fault status:502:1", complete, {502, 302, 200}},
+        {L"--fault status:504:1 --fault retry-after:1", complete, {504, 302, 200}},
+        {L"--fault HEAD=status:404", failed, {404}},
+        {L"--fault HEAD=status:404 --fault retry-after:1", failed, {404}},
+        {L"--fault HEAD=no-length", failed, {302, 200}},
+        {L"--fault HEAD=status:503", failed, std::vector<long>(6, 503)},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(Utils::WideToUtf8(item.options));
+        PackageServer server(item.options);
+        ASSERT_TRUE(server.Started());
+        server.AddGeneratedFile(kName, 1000);
+        StatusLog log;
+        std::unique_ptr<CMTCurlDownloader> downloader = std::make_unique<CMTCurlDownloader>(
+            log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
+        log.AnswerRetryWith([&downloader] { downloader->Start(); });
+        downloader->Start();
+        ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
+        ExpectReports(log, item.reports);
+        std::vector<long> heads;
+        for (const PackageRequest& request : server.RequestLog())
+            if (request.method == "HEAD") heads.push_back(request.status);
+        EXPECT_THAT(heads, ElementsAreArray(item.headStatuses));
+        const bool completes = item.reports.back().code == 1003;
+        EXPECT_EQ(platform::PathExists(Target()), completes);
+        if (completes) {
+            EXPECT_TRUE(TargetBytes() == server.FileBytes(kName));
+        } else {
+            EXPECT_TRUE(GetRanges(server).empty());
+        }
+        ExpectNoPartFiles();
+        downloader.reset();
+    }
+}
+
 // Part 0 fails all its tries (six refusals, then a body cut after 5,000,000
 // bytes) while part 1 completes and progress is shown; the retry then
 // leaves the finished part alone and resumes part 0 after what it holds.
@@ -309,9 +360,10 @@ TEST_F(MTCurlDownloader, ARetryAfterTheSecondPartFailedKeepsTheFirstAsItWas) {
 }
 
 // Faults a part survives within one attempt: a body cut one byte short
-// (the retry asks for exactly the last byte), a server that ignores ranges
-// (each part keeps only its own bytes) and a stalled body (cut by the
-// low-speed limit, then resumed).
+// (the retry asks for exactly the last byte), an answer cut inside its
+// headers (libcurl sees no error and no byte: the range is asked again), a
+// busy server's 503 with its Retry-After, a server that ignores ranges (each part keeps only its own bytes) and a
+// stalled body (cut by the low-speed limit, then resumed).
 TEST_F(MTCurlDownloader, PartsSurviveCutRangelessAndStalledBodies) {
     const struct {
         const wchar_t* options;
@@ -319,6 +371,8 @@ TEST_F(MTCurlDownloader, PartsSurviveCutRangelessAndStalledBodies) {
         std::vector<std::string> ranges;  // in the order the server saw them
     } cases[] = {
         {L"--fault GET=cut:299:1", 300, {"bytes=0-299", "bytes=299-299"}},
+        {L"--fault GET=cut-headers:1", 300, {"bytes=0-299", "bytes=0-299"}},
+        {L"--fault GET=status:503:1 --fault retry-after:1", 300, {"bytes=0-299", "bytes=0-299"}},
         {L"--fault ignore-range", 21 * 1048576, {"bytes=0-11010047", "bytes=11010048-22020095"}},
         {L"--fault GET,upto:299999=stall:100000:1 --stall-seconds 30", 300000, {"bytes=0-299999", "bytes=100000-299999"}},
     };

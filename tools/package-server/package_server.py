@@ -28,6 +28,8 @@ named) and one of its targets (any, when none is named). Where a mode takes
 a count K, only the first K requests it applies to get it (every request
 when K is left out). Modes:
   status:CODE[:K]      answer CODE (with a short text body) instead
+  retry-after:SECONDS  a status answer (above) carries "Retry-After:
+                       SECONDS" (a busy server's 503 naming its pause)
   no-length            no Content-Length: the GET body ends when the
                        connection closes, HEAD lacks the header
   chunked              no Content-Length: a chunked GET body, HEAD lacks it
@@ -57,6 +59,8 @@ when K is left out). Modes:
   cut-headers[:K]      the status line and part of a header, then the
                        connection closes
 Examples: --fault HEAD=status:404 (only header requests fail),
+--fault status:503:2 --fault retry-after:1 (the first two requests are
+told to come back in a second),
 --fault package=cut:1000:1 (the first body request of the file is cut),
 --fault product=wrong-digest.
 
@@ -146,6 +150,7 @@ COPY_BLOCK = 1024 * 1024
 # mode: (argument names, how many of them are required)
 MODES = {
     "status": (("code", "times"), 1),
+    "retry-after": (("seconds",), 1),
     "no-length": ((), 0),
     "chunked": ((), 0),
     "cut": (("bytes", "times"), 1),
@@ -395,7 +400,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         status = faults.take("status")
         if status:
-            self.send_text(method, entry, status.arguments["code"], "fault: status")
+            later = faults.take("retry-after")
+            headers = {"Retry-After": str(later.arguments["seconds"])} if later else None
+            self.send_text(method, entry, status.arguments["code"], "fault: status", headers)
         elif kind == "product":
             self.redirect_product(site, method, entry, path, faults)
         elif kind == "loop":

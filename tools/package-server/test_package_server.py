@@ -214,6 +214,13 @@ class Faults(ServerTest):
                     reply = fetch(port, method, self.package_path() if path == "package" else path)
                     self.assertEqual(reply.status, status, (method, path))
 
+    def test_retry_after_goes_only_on_the_status_answers_it_matches(self):
+        port = self.start("--fault", "status:503:2", "--fault", "HEAD=retry-after:1")
+        # method, status, Retry-After (None: no such header)
+        for method, status, later in (("HEAD", 503, "1"), ("GET", 503, None), ("HEAD", 302, None)):
+            reply = fetch(port, method, PRODUCT)
+            self.assertEqual((reply.status, reply.headers["Retry-After"]), (status, later), method)
+
     def test_without_length_head_lacks_it_and_the_body_is_chunked_or_ends_at_close(self):
         for mode, framing in (("no-length", None), ("chunked", "chunked")):
             with self.subTest(mode):
@@ -365,7 +372,8 @@ class Faults(ServerTest):
         self.assertEqual(fetch(port, "GET", path).status, 200)
 
     def test_bad_fault_options_are_refused(self):
-        for fault in ("explode", "cut", "cut:x", "status:99", "status:404:1:2", "rate:0", "sideways=gzip"):
+        for fault in ("explode", "cut", "cut:x", "status:99", "status:404:1:2", "retry-after",
+                      "retry-after:x", "rate:0", "sideways=gzip"):
             with self.subTest(fault):
                 result = subprocess.run([sys.executable, SERVER, "--root", self.root, "--fault", fault],
                                         stdin=subprocess.DEVNULL, capture_output=True, timeout=WAIT_SECONDS)
