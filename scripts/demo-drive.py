@@ -26,7 +26,8 @@ def watch_pages(run, seen):
             if run.has_window(harness.MAIN_TITLE):
                 shot = run.grab()
                 page = harness.classify_page(shot)
-                if not seen or seen[-1] != page:
+                # None: no page can be told (a dialog over the window).
+                if page is not None and (not seen or seen[-1] != page):
                     seen.append(page)
                     run.screenshot("page-%d-%s" % (page, harness.PAGES[page]))
                     print("demo: page %d (%s)" % (page, harness.PAGES[page]), flush=True)

@@ -84,5 +84,10 @@ void RepaintNow(void* window);
 int DrainMessages();
 // Handles the thread's messages for ms milliseconds.
 void PumpFor(uint32_t ms);
+// Handles the thread's messages until done() holds, asking it after each
+// batch of messages and at least every few milliseconds, for at most
+// deadlineMs; returns done()'s last answer. A quit message ends it and is
+// posted again.
+bool PumpUntil(const std::function<bool()>& done, uint32_t deadlineMs);
 
 }  // namespace platform::probe

@@ -10,7 +10,9 @@ folder of its own with a CorvelInstallerConfig.ini that points at them.
 
 Clicks go to the middle of a control, where the control's rectangle comes
 from skinview's control tree of that window and page (never a number
-written here) and the window's place on the screen from the X server.
+written here) and the window's place on the screen from the X server. A
+page is told by the product's reference picture it matches (see
+PAGE_MATCH_LIMIT).
 Screenshots of the window (or a dialog) land in the test's artifact folder.
 """
 
@@ -38,6 +40,9 @@ BIN = _setting("NOTAVION_E2E_BIN", os.path.join(TOP, "build", "windows", "bin"))
 ARTIFACTS = _setting("NOTAVION_E2E_ARTIFACTS", os.path.join(TOP, "build", "e2e"))
 SKINVIEW = _setting("NOTAVION_E2E_SKINVIEW", os.path.join(TOP, "build", "linux", "bin", "skinview"))
 SKIN = _setting("NOTAVION_E2E_SKIN", os.path.join(TOP, "build", "linux", "res", "NotavionSkin.7z"))
+# The product's reference pictures of its pages and dialogs, as the window
+# draws them with the system's text rasterizer (tests/ui/product).
+GOLDEN = _setting("NOTAVION_E2E_GOLDEN", os.path.join(TOP, "tests", "ui", "product", "golden"))
 WINE_RUN = _setting("NOTAVION_E2E_WINE_RUN", os.path.join(TOP, "scripts", "wine-run"))
 # The prefix scripts/wine-run uses (build/wine64 where the suite runs as
 # 64-bit programs).
@@ -156,26 +161,71 @@ class Image:
 
 
 _renders = {}
+# A control shows a look (hover, focus) when a screenshot of it is nearer
+# skinview's rendering of that look than its plain one by this much (mean
+# per channel, 0-255). Measured under Wine 8: the custom page's folder
+# field 5.5 nearer the plain look before a click and 5.0 nearer the focused
+# one after it; the close button 116 nearer its hover look under the
+# pointer.
+LOOK_MARGIN = 2.5
 
 
-def page_render(page):
-    """The main window's page as the toolkit draws it headlessly."""
-    if page not in _renders:
+def page_render(page, look=None, control=None):
+    """The main window's page as the toolkit draws it headlessly; with look
+    ("hover" or "focus") the control named control in that state."""
+    key = (page, look, control)
+    if key not in _renders:
         out = os.path.join(tempfile.gettempdir(), "notavion-e2e-page-%d-%d.png" % (os.getpid(), page))
-        subprocess.run([SKINVIEW, SKIN, "--window", MAIN_WINDOW, "--page", "mainTabLt=%d" % page, "--png", out],
-                       check=True, capture_output=True)
-        _renders[page] = Image.load(out)
+        command = [SKINVIEW, SKIN, "--window", MAIN_WINDOW, "--page", "mainTabLt=%d" % page, "--png", out]
+        if look:
+            command += ["--" + look, control]
+        subprocess.run(command, check=True, capture_output=True)
+        _renders[key] = Image.load(out)
         os.unlink(out)
-    return _renders[page]
+    return _renders[key]
+
+
+# A screenshot shows a page only when it differs from that page's reference
+# picture by at most PAGE_MATCH_LIMIT (mean absolute difference per channel,
+# 0-255) and from every other page's by PAGE_MATCH_MARGIN more; a blank,
+# foreign or mis-drawn window shows no page. Measured under Wine 8 (a
+# screenshot's difference from its own page's picture, then from the
+# nearest other page's): welcome 0.0 and 6.5, custom 0.4 and 6.5 (the
+# folder's text), installing 0.6 to 1.7 and 9.5 or more (the bar, its label
+# and the animation move), finished 0.0 and 11.2; a white window is 7.9 from
+# the installing page and 12 or more from the others, a black one 240.
+PAGE_MATCH_LIMIT = 4.0
+PAGE_MATCH_MARGIN = 3.0
+
+_references = {}
+
+
+def page_reference(page):
+    """The main window's page as the product's reference picture shows it."""
+    if page not in _references:
+        _references[page] = Image.load(os.path.join(GOLDEN, "main-%s.gdi.png" % PAGES[page]))
+    return _references[page]
+
+
+def page_scores(shot):
+    """(difference, page) for every page of the main window, nearest first;
+    empty when the screenshot is not the main window's size."""
+    first = page_reference(WELCOME_PAGE)
+    if (shot.width, shot.height) != (first.width, first.height):
+        return []
+    return sorted((shot.difference(page_reference(page)), page) for page in PAGES)
 
 
 def classify_page(shot):
-    """The page of the main window the screenshot shows: the one whose
-    headless rendering it differs from least (texts are drawn by another
-    rasterizer, and the installing page's bar and label move, but the
-    pages differ far more than that)."""
-    scores = {page: shot.difference(page_render(page)) for page in PAGES}
-    return min(scores, key=scores.get)
+    """The page of the main window the screenshot shows (see
+    PAGE_MATCH_LIMIT), or None when it shows none of them."""
+    scores = page_scores(shot)
+    if len(scores) < 2:
+        return None
+    (nearest, page), (second, _) = scores[0], scores[1]
+    if nearest > PAGE_MATCH_LIMIT or second - nearest < PAGE_MATCH_MARGIN:
+        return None
+    return page
 
 
 class Server:
@@ -244,11 +294,48 @@ def unix_path(windows):
 
 
 def default_install_folders():
-    """Where the installer may install by default under Wine: the program
-    files, or the roaming application data for an elevated administrator."""
+    """Every folder the installer may choose by default on some machine
+    (cleaned before and after each test): the program files, or the roaming
+    application data for an elevated administrator."""
     return [os.path.join(WINE_PREFIX, "drive_c", "Program Files", "Notavion"),
             os.path.join(WINE_PREFIX, "drive_c", "Program Files (x86)", "Notavion"),
             prefix_user_folder("AppData", "Roaming", "velmora", "Notavion")]
+
+
+def default_install_folder():
+    """The one default folder under Wine. The installer installs for the
+    user, under %APPDATA%\\velmora, only when the console session's user is
+    a local administrator by NetUserGetInfo and the process runs in the
+    Administrators group; otherwise into the 32-bit program files. Wine's
+    process is in the Administrators group, but its NetUserGetInfo reports
+    the prefix's user with guest privilege (level 1, usri1_priv 0): the
+    program files, "Program Files (x86)" in a 64-bit prefix and "Program
+    Files" in a 32-bit one (which has no other)."""
+    program_files = "Program Files (x86)" if os.environ.get("NOTAVION_WINE_ARCH") == "win64" else "Program Files"
+    return os.path.join(WINE_PREFIX, "drive_c", program_files, "Notavion")
+
+
+def read_profile(path):
+    """A Windows profile file (what WritePrivateProfileString writes) as
+    {section: {key: value}}, keys as written; UTF-16 with its mark, else
+    the ANSI code page (ASCII here)."""
+    with open(path, "rb") as file:
+        raw = file.read()
+    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("gbk")
+    sections = {}
+    current = None
+    for line in text.splitlines():
+        line = line.strip()
+        if not line or line.startswith(";"):
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1], {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current[key] = value
+        else:
+            raise E2eError("%s: a line that is no entry: %r" % (path, line))
+    return sections
 
 
 def analytics_folder():
@@ -466,16 +553,17 @@ class InstallerRun:
             wait_for(lambda: shown not in visible_windows(title), seconds, "the window %r to go" % title)
 
     def click(self, name, window_xml=MAIN_WINDOW, pages=(), title=MAIN_TITLE):
-        """Clicks the middle of a control, as a user would."""
+        """Clicks the middle of a control, as a user would. Returns once the
+        X server has the input: the window takes it in order with the input
+        before and after it, and the caller waits for what it causes."""
         rect = control_layout(window_xml, pages).get(name)
         if rect is None:
             raise E2eError("no visible control %r in %s %r" % (name, window_xml, pages))
         where = self.window(title)
         x, y = rect.center()
-        subprocess.run(["xdotool", "mousemove", str(where.left + x), str(where.top + y)], check=True)
-        time.sleep(0.15)
-        subprocess.run(["xdotool", "click", "1"], check=True)
-        time.sleep(0.2)
+        # One connection, the pointer there (--sync) before the button.
+        subprocess.run(["xdotool", "mousemove", "--sync", str(where.left + x), str(where.top + y), "click", "1"],
+                       check=True)
 
     def click_main(self, name, page):
         self.click(name, MAIN_WINDOW, ("mainTabLt=%d" % page,))
@@ -485,16 +573,44 @@ class InstallerRun:
 
     @staticmethod
     def press(keys):
-        """Keys to the window that has the focus."""
+        """Keys to the window that has the focus (see click)."""
         subprocess.run(["xdotool", "key", keys], check=True)
-        time.sleep(0.2)
 
     def type_into(self, name, page, text):
-        """Replaces the text of an edit control by typing, as a user would."""
+        """Replaces the text of an edit control by typing, as a user would
+        (see click: what comes next reaches the window after the text). The
+        keys go once the control shows its focus: xdotool types a character
+        the keyboard lacks by binding it to a spare key for that key press,
+        which a window still busy with the click would read after the
+        binding changed again."""
         self.click_main(name, page)
+        self.wait_look(name, page, "focus")
         subprocess.run(["xdotool", "key", "End", "shift+Home", "BackSpace"], check=True)
         subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
-        time.sleep(0.3)
+
+    def hover_main(self, name, page):
+        """Moves the pointer over a control of the main window and waits
+        until the control shows its hover look: once it does, the window
+        has taken every input given before this one. The pointer must be
+        elsewhere before."""
+        rect = control_layout(MAIN_WINDOW, ("mainTabLt=%d" % page,))[name]
+        if self.shows_look(name, page, "hover"):
+            raise E2eError("%r shows its hover look before the pointer comes" % name)
+        where = self.window(MAIN_TITLE)
+        x, y = rect.center()
+        subprocess.run(["xdotool", "mousemove", "--sync", str(where.left + x), str(where.top + y)], check=True)
+        self.wait_look(name, page, "hover")
+
+    def shows_look(self, name, page, look):
+        """Whether a control of the main window shows look ("hover",
+        "focus"; see LOOK_MARGIN) now."""
+        rect = control_layout(MAIN_WINDOW, ("mainTabLt=%d" % page,))[name]
+        shot = self.grab()
+        return shot.difference(page_render(page, look, name), rect) + LOOK_MARGIN < shot.difference(
+            page_render(page), rect)
+
+    def wait_look(self, name, page, look, seconds=STEP_SECONDS):
+        wait_for(lambda: self.shows_look(name, page, look), seconds, "the %s look of %r" % (look, name), pause=0.05)
 
     def screenshot(self, label, title=MAIN_TITLE):
         """A PNG in the artifacts: the main window (with any dialog over
@@ -521,7 +637,16 @@ class InstallerRun:
         return classify_page(self.grab())
 
     def wait_page(self, page, seconds=STEP_SECONDS):
-        wait_for(lambda: self.page() == page, seconds, "page %d (%s)" % (page, PAGES[page]), pause=0.2)
+        last = []
+
+        def shown():
+            shot = self.grab()
+            last[:] = page_scores(shot)
+            return classify_page(shot) == page
+        try:
+            wait_for(shown, seconds, "page %d (%s)" % (page, PAGES[page]), pause=0.2)
+        except E2eError as error:
+            raise E2eError("%s; the last screenshot's differences (difference, page): %r" % (error, last))
 
     @staticmethod
     def progress_fill(shot):
@@ -547,6 +672,18 @@ class InstallerRun:
 
     def running(self):
         return self.process.poll() is None
+
+    def watch_until_exit(self, check, seconds=STEP_SECONDS):
+        """Calls check() again and again while the process runs (so that
+        what it looks for on the screen is the running program's), then
+        returns the exit code."""
+        deadline = time.monotonic() + seconds
+        while self.running():
+            check()
+            if time.monotonic() > deadline:
+                raise E2eError("the installer did not end within %d s" % seconds)
+            time.sleep(0.05)
+        return self.wait_exit()
 
     def kill(self):
         """Ends the installer (and what it started): killing wine-run alone

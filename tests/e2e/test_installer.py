@@ -2,6 +2,7 @@
 and what the machine holds afterwards. Run by ctest (label e2e) after
 scripts/wine-prefix.sh start; one test a ctest case."""
 
+import datetime
 import os
 import shutil
 import subprocess
@@ -32,6 +33,8 @@ class InstallerTest(unittest.TestCase):
 
     def test_fresh_install(self):
         machine = self.machine(package_faults=[SLOW_PACKAGE], scenario="install AutoStartup")
+        # Whole seconds, as the installer records its time.
+        started = datetime.datetime.now().replace(microsecond=0)
         run = machine.start()
         run.wait_page(WELCOME)
         run.screenshot("welcome")
@@ -45,10 +48,13 @@ class InstallerTest(unittest.TestCase):
                 run.screenshot("unexpected-dialog", harness.DIALOG_TITLE)
                 self.fail("a dialog came up while installing; the server saw %r" % machine.requests())
             shot = run.grab()
-            if harness.classify_page(shot) != INSTALLING:
+            page = harness.classify_page(shot)
+            if page is not None and page != INSTALLING:
                 break
-            self.assertLess(time.monotonic(), deadline, "still installing; the server saw %r" % machine.requests())
-            fills.append(run.progress_fill(shot))
+            self.assertLess(time.monotonic(), deadline, "still installing (or no page: %r); the server saw %r"
+                            % (harness.page_scores(shot), machine.requests()))
+            if page == INSTALLING:
+                fills.append(run.progress_fill(shot))
             time.sleep(0.1)
         self.assertGreaterEqual(len(set(fills)), 2, "the bar never moved: %r" % fills)
         self.assertEqual(fills, sorted(fills), "the bar went back: %r" % fills)
@@ -58,10 +64,9 @@ class InstallerTest(unittest.TestCase):
         windows_folder = harness.reg_query("InstallPath")
         self.assertIsNotNone(windows_folder)
         folder = harness.unix_path(windows_folder)
-        self.assertIn(folder, harness.default_install_folders())
+        self.assertEqual(folder, harness.default_install_folder())
         self.assertEqual(harness.reg_query("UnInstallEp"), windows_folder + "\\uninst.ep")
-        self.assertTrue(os.path.isfile(os.path.join(folder, "set.ini")))
-        self.assertTrue(os.path.isfile(os.path.join(harness.records_folder(), "CVAnalytics.ini")))
+        self.assertSettingsFiles(folder, started)
         self.assertFalse(os.path.exists(os.path.join(folder, "__Package_Notavion.exe")), "the package stays")
         wait_for(lambda: os.path.exists(os.path.join(folder, "launched.txt")), what="the product to start")
 
@@ -71,6 +76,29 @@ class InstallerTest(unittest.TestCase):
                                 ("CvEventTask", "开始下载大包"), ("CvEventTask", "大包下载完毕"),
                                 ("CvEventTask", "安装成功")], machine.events())
         self.assertEqual(harness.staged_records(), [], "records left staged")
+
+    def assertSettingsFiles(self, folder, started):
+        """set.ini in the installation folder and CVAnalytics.ini in the
+        shared analytics folder hold exactly what the installer records."""
+        records = os.path.join(harness.records_folder(), "CVAnalytics.ini")
+        settings = harness.read_profile(os.path.join(folder, "set.ini"))
+        self.assertEqual(sorted(settings), ["Install"], settings)
+        install = settings["Install"]
+        self.assertEqual(sorted(install), ["APPStore", "AppName", "CVAnalyticsIni", "DeviceID"], install)
+        self.assertEqual(install["APPStore"], "NotavionInstaller.exe")
+        self.assertEqual(install["AppName"], "Notavion")
+        # A fresh GUID's 32 hexadecimal digits.
+        self.assertRegex(install["DeviceID"], r"^[0-9A-Fa-f]{32}$")
+        self.assertNotEqual(install["DeviceID"].strip("0"), "", "an empty GUID")
+        self.assertEqual(harness.unix_path(install["CVAnalyticsIni"]), records)
+        analytics = harness.read_profile(records)
+        self.assertEqual(list(analytics), ["Init"], analytics)
+        self.assertEqual(list(analytics["Init"]), ["UpdateTime"], analytics)
+        written = analytics["Init"]["UpdateTime"]
+        self.assertRegex(written, r"^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$")
+        when = datetime.datetime.strptime(written, "%Y-%m-%d %H:%M:%S")
+        self.assertTrue(started <= when <= datetime.datetime.now(), "%s is not the installation's time (from %s)"
+                        % (written, started))
 
     # The system libraries the installer does not import at its start, and
     # so loads by their full path in the system folder (cmake/DelayLoad.cmake).
@@ -230,11 +258,13 @@ class InstallerTest(unittest.TestCase):
         run.wait_page(INSTALLING)
         run.click_main("progressLb", INSTALLING)
         run.press("alt+F4")
-        time.sleep(1)
-        self.assertTrue(run.running(), "the installing page does not close")
-        self.assertEqual(run.page(), INSTALLING)
-
+        # The installation goes on to its end; the pointer over the close
+        # button shows its hover look only once the window has taken the
+        # keys before it, and the installer still runs then.
         run.wait_page(FINISHED, seconds=120)
+        run.hover_main("closebtn", FINISHED)
+        self.assertTrue(run.running(), "the installing page does not close")
+        self.assertEqual(run.page(), FINISHED)
         run.click_main("closebtn", FINISHED)
         self.assertEqual(run.wait_exit(seconds=15), 0, "the finished page closes at once")
 
@@ -260,8 +290,12 @@ class InstallerTest(unittest.TestCase):
         first = machine.start()
         first.wait_page(WELCOME)
         second = machine.start()
-        self.assertEqual(second.wait_exit(), EXIT_ALREADY_RUNNING)
-        self.assertEqual(harness.count_windows(harness.MAIN_TITLE), 1, "the second copy showed a window")
+
+        def shows_nothing():
+            # Looked at while the second copy runs: the first's window only.
+            self.assertEqual(harness.count_windows(harness.MAIN_TITLE), 1, "the second copy showed a window")
+            self.assertEqual(harness.count_windows(harness.DIALOG_TITLE), 0, "the second copy asked something")
+        self.assertEqual(second.watch_until_exit(shows_nothing), EXIT_ALREADY_RUNNING)
         first.click_main("closebtn", WELCOME)
         first.window(harness.DIALOG_TITLE)
         first.click_dialog("okBtn", "exitTipWnd.xml")

@@ -7,6 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -156,37 +161,119 @@ TEST(ProxyRoute, SettingsGiveTheRouteOfEachRequest) {
     }
 }
 
+// A gate a resolver waits at until the test opens it, so that a test says
+// when an answer comes instead of guessing how long one takes. Shared with
+// the resolving threads, which may outlive a failed test.
+class Gate {
+public:
+    void Open() {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    void Pass() {
+        std::unique_lock<std::mutex> guard(m_Lock);
+        ++m_Waiting;
+        m_Changed.notify_all();
+        m_Changed.wait(guard, [this] { return m_Open; });
+    }
+    // True once someone waits (or has waited) at the gate, within deadline.
+    bool WaitForArrival(std::chrono::milliseconds deadline) {
+        std::unique_lock<std::mutex> guard(m_Lock);
+        return m_Changed.wait_for(guard, deadline, [this] { return m_Waiting > 0; });
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+    int m_Waiting = 0;
+};
+
+// Long enough for any loaded machine; only a broken lookup ever waits it.
+constexpr std::chrono::seconds kDeadline{30};
+
+// Runs lookup on a thread of its own; false when it has not returned by
+// the deadline (the gate is then opened, so that it can).
+bool ReturnsBeforeTheDeadline(const std::function<bool()>& lookup, Gate& gate, bool& answered) {
+    auto running = std::async(std::launch::async, lookup);
+    if (running.wait_for(kDeadline) != std::future_status::ready) {
+        gate.Open();
+        running.wait();
+        return false;
+    }
+    answered = running.get();
+    return true;
+}
+
 // The process's auto-proxy answers: asked once per server on a thread of
 // their own; a request waits a bounded time, then goes without; a failure
 // holds for every server of the same settings.
 TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
     using namespace std::chrono_literals;
-    std::atomic<int> calls{0};
-    const auto slow = [&calls](const std::wstring& url, const platform::SystemProxySettings&, std::wstring& proxy,
-                               std::wstring& bypass) {
-        ++calls;
-        std::this_thread::sleep_for(400ms);
+    const auto gate = std::make_shared<Gate>();
+    const auto calls = std::make_shared<std::atomic<int>>(0);
+    const auto held = [gate, calls](const std::wstring& url, const platform::SystemProxySettings&,
+                                    std::wstring& proxy, std::wstring& bypass) {
+        ++*calls;
+        gate->Pass();
         proxy = url.find(L"second") != std::wstring::npos ? L"second.proxy:2" : L"first.proxy:1";
         bypass.clear();
         return true;
     };
-    http::AutoProxyAnswers answers(slow, 50ms);
+    http::AutoProxyAnswers answers(held, 50ms);
     platform::SystemProxySettings detect;
     detect.autoDetect = true;
     std::wstring proxy;
     std::wstring bypass;
 
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(answers.Lookup(L"http://first.example/a", detect, proxy, bypass)) << "not resolved yet";
-    EXPECT_FALSE(answers.Lookup(L"http://first.example/b", detect, proxy, bypass)) << "not resolved yet";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms) << "a request waits a bounded time";
-    std::this_thread::sleep_for(600ms);
-    ASSERT_TRUE(answers.Lookup(L"http://first.example/c", detect, proxy, bypass));
-    EXPECT_EQ(proxy, L"first.proxy:1");
-    EXPECT_EQ(calls, 1) << "one resolution per server";
+    // The resolver is held: each request comes back without an answer
+    // rather than waiting for it.
+    for (const wchar_t* url : {L"http://first.example/a", L"http://first.example/b"}) {
+        bool answered = true;
+        ASSERT_TRUE(ReturnsBeforeTheDeadline(
+            [&answers, &detect, url] {
+                std::wstring chosen;
+                std::wstring skipped;
+                return answers.Lookup(url, detect, chosen, skipped);
+            },
+            *gate, answered))
+            << "a request waits a bounded time";
+        EXPECT_FALSE(answered) << "not resolved yet";
+    }
+    ASSERT_TRUE(gate->WaitForArrival(kDeadline)) << "the resolution started";
+    EXPECT_EQ(*calls, 1) << "one resolution for both requests";
 
-    http::AutoProxyAnswers patient(slow, 2s);
-    ASSERT_TRUE(patient.Lookup(L"http://second.example/", detect, proxy, bypass)) << "waited for";
+    // Released: a later request takes the answer.
+    gate->Open();
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    bool answered = false;
+    while (!(answered = answers.Lookup(L"http://first.example/c", detect, proxy, bypass)) &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    ASSERT_TRUE(answered) << "the answer is kept once it came";
+    EXPECT_EQ(proxy, L"first.proxy:1");
+    EXPECT_EQ(*calls, 1) << "one resolution per server";
+
+    // A request that may wait long enough is given the answer it waited
+    // for: the resolver is held until it has been asked.
+    const auto patientGate = std::make_shared<Gate>();
+    http::AutoProxyAnswers patient(
+        [patientGate](const std::wstring& url, const platform::SystemProxySettings&, std::wstring& chosen,
+                      std::wstring& skipped) {
+            patientGate->Pass();
+            chosen = url.find(L"second") != std::wstring::npos ? L"second.proxy:2" : L"first.proxy:1";
+            skipped.clear();
+            return true;
+        },
+        kDeadline);
+    std::thread opener([patientGate] {
+        patientGate->WaitForArrival(kDeadline);
+        patientGate->Open();
+    });
+    const bool waited = patient.Lookup(L"http://second.example/", detect, proxy, bypass);
+    opener.join();
+    ASSERT_TRUE(waited) << "waited for";
     EXPECT_EQ(proxy, L"second.proxy:2");
 
     std::atomic<int> failures{0};
@@ -195,7 +282,7 @@ TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
             ++failures;
             return false;
         },
-        2s);
+        kDeadline);
     EXPECT_FALSE(failing.Lookup(L"http://first.example/", detect, proxy, bypass));
     EXPECT_FALSE(failing.Lookup(L"http://second.example/", detect, proxy, bypass));
     EXPECT_EQ(failures, 1) << "detection failed once fails for every server";

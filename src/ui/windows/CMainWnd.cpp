@@ -30,8 +30,6 @@ namespace {
 constexpr int kWindowIconId = 145;
 constexpr wchar_t kFolderChooserTitle[] = L"选择一个文件夹";
 
-// The page backgrounds of winCtn.
-
 toolkit::CSequenceLabelUI* AsSequenceLabel(toolkit::CControlUI* control) {
     return control ? static_cast<toolkit::CSequenceLabelUI*>(control->GetInterface(L"SequenceLabel")) : nullptr;
 }

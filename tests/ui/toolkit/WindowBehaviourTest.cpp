@@ -2,6 +2,7 @@
 // clicks and their notifications, disabled controls, check boxes, the
 // keyboard, the edit field, tab pages, timers, queued notifications, the
 // caption buttons and the drag band.
+#include "ModalResponderGuard.h"
 #include "ToolkitFixture.h"
 #include "ui/toolkit/controls/CButtonUI.h"
 #include "ui/toolkit/controls/CEditUI.h"
@@ -317,17 +318,36 @@ TEST(ModalRun, TheResponderAnswersTheDialog) {
         HeadlessHost host(dialog);
         ASSERT_TRUE(test::LoadXml(dialog, R"(<Window size="100,40"><HorizontalLayout>
             <Button name="closebtn"/><Button name="other"/></HorizontalLayout></Window>)"));
-        HeadlessHost::SetModalResponder([&](HeadlessHost& running) {
+        const test::ModalResponderGuard responder([&](HeadlessHost& running) {
             if (c.clicked) {
                 EXPECT_TRUE(running.Click(c.clicked));
             }
         });
         EXPECT_EQ(dialog.RunModal(), c.result) << (c.clicked ? Utils::WideToUtf8(c.clicked) : "no click");
-        HeadlessHost::SetModalResponder(nullptr);
     }
     // Without a host there is nothing to run.
     test::RecordingWindow alone;
     EXPECT_EQ(alone.RunModal(), -1);
+}
+
+// A responder installed for a scope answers no run after it, however the
+// scope was left (a failed ASSERT returns from the test).
+TEST(ModalRun, AScopesResponderIsGoneAfterIt) {
+    int answered = 0;
+    const auto answerInAScope = [&answered] {
+        const test::ModalResponderGuard responder([&answered](HeadlessHost& running) {
+            ++answered;
+            running.Click(L"closebtn");
+        });
+        return;  // as a failed ASSERT does
+    };
+    answerInAScope();
+    test::RecordingWindow dialog;
+    HeadlessHost host(dialog);
+    ASSERT_TRUE(test::LoadXml(dialog, R"(<Window size="100,40"><HorizontalLayout>
+        <Button name="closebtn"/></HorizontalLayout></Window>)"));
+    EXPECT_EQ(dialog.RunModal(), -1) << "nobody answers the run";
+    EXPECT_EQ(answered, 0);
 }
 
 }  // namespace

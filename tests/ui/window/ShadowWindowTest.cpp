@@ -1,6 +1,7 @@
 // The drop shadow window: where it sits, what it is, and how it follows its
 // owner through moves, maximising and hiding.
 #include "WindowTestFrame.h"
+#include "WindowDeadline.h"
 
 #include "platform/WindowProbe.h"
 
@@ -34,7 +35,9 @@ TEST_F(ShadowWindowTest, TheShadowSurroundsTheWindowAndFollowsIt) {
     const unsigned renders = main->window.ShadowRenderCount();
     const probe::ScreenRect before = probe::WindowRect(owner);
     probe::MoveTo(owner, before.left + 37, before.top + 23);
-    probe::PumpFor(50);
+    probe::PumpUntil([&] { return probe::WindowRect(shadow).left == before.left + 37 - 5; }, kSettleMs);
+    // Whatever the move queued (a render) is handled before counting.
+    probe::DrainMessages();
     expectAround("moved");
     EXPECT_EQ(main->window.ShadowRenderCount(), renders);
 }
@@ -46,22 +49,24 @@ TEST_F(ShadowWindowTest, MaximisingOrHidingTheOwnerHidesTheShadowUntilItIsBack) 
     ASSERT_TRUE(probe::IsVisible(shadow));
 
     probe::SysCommand(owner, kScMaximize);
-    probe::PumpFor(50);
+    probe::PumpUntil([&] { return probe::IsMaximized(owner) && !probe::IsVisible(shadow); }, kSettleMs);
     ASSERT_TRUE(probe::IsMaximized(owner));
     EXPECT_FALSE(probe::IsVisible(shadow));
     probe::SysCommand(owner, kScRestore);
-    probe::PumpFor(100);
+    probe::PumpUntil([&] { return probe::IsVisible(shadow) && probe::WindowRect(shadow).Width() == 612; }, kSettleMs);
     EXPECT_TRUE(probe::IsVisible(shadow));
     EXPECT_EQ(probe::WindowRect(shadow).Width(), 612);
 
     main->window.ShowWindow(false);
-    probe::PumpFor(50);
+    probe::PumpUntil([&] { return !probe::IsVisible(shadow); }, kSettleMs);
     EXPECT_FALSE(probe::IsVisible(shadow));
+    probe::DrainMessages();
     const unsigned renders = main->window.ShadowRenderCount();
     main->window.ShowWindow(true);
-    probe::PumpFor(100);
-    EXPECT_TRUE(probe::IsVisible(shadow));
     // Drawn again at the owner's next paint.
+    probe::PumpUntil([&] { return probe::IsVisible(shadow) && main->window.ShadowRenderCount() > renders; },
+                     kSettleMs);
+    EXPECT_TRUE(probe::IsVisible(shadow));
     EXPECT_GT(main->window.ShadowRenderCount(), renders);
 }
 

@@ -2,6 +2,7 @@
 // how it answers the hit test, its region, keys, the close command, timers
 // and the edit field.
 #include "WindowTestFrame.h"
+#include "WindowDeadline.h"
 
 #include "platform/WindowProbe.h"
 #include "ui/toolkit/archive/SharedSkinArchive.h"
@@ -86,22 +87,25 @@ TEST_F(SkinWindowTest, EscapeDoesNothingAndTheCloseCommandIsACloseRequestWithZer
     auto main = Open(L"TestWnd.xml");
     void* handle = main->window.Handle();
     probe::KeyDown(handle, kVkEscape);
-    probe::PumpFor(50);
+    // Whatever the key queued (a close request is posted) is handled here.
+    probe::DrainMessages();
     EXPECT_TRUE(probe::Exists(handle));
     EXPECT_TRUE(main->frame.closeRequests.empty());
 
-    // Alt+F4 and the system menu's Close arrive as this command.
+    // Alt+F4 and the system menu's Close arrive as this command; the one
+    // close request seen is the command's, none came from the key late.
     probe::SysCommand(handle, kScClose);
-    probe::PumpFor(50);
+    EXPECT_TRUE(probe::PumpUntil([&] { return !probe::Exists(handle); }, kSettleMs)) << "the window stays";
     EXPECT_EQ(main->frame.closeRequests, std::vector<uintptr_t>{0});
-    EXPECT_FALSE(probe::Exists(handle));
 }
 
 TEST_F(SkinWindowTest, AWindowThatTakesTheCloseRequestStaysOpen) {
     auto main = Open(L"TestWnd.xml");
     main->frame.handler = [](uint32_t message, uintptr_t, intptr_t) { return message == kWmClose; };
     main->window.Close(3);
-    probe::PumpFor(50);
+    ASSERT_TRUE(probe::PumpUntil([&] { return !main->frame.closeRequests.empty(); }, kSettleMs))
+        << "no close request";
+    probe::DrainMessages();
     EXPECT_TRUE(probe::Exists(main->window.Handle()));
     EXPECT_EQ(main->frame.closeRequests, std::vector<uintptr_t>{3});
 }
@@ -111,8 +115,8 @@ TEST_F(SkinWindowTest, ATimerTickRepaintsTheAnimation) {
     toolkit::CControlUI* anim = main->frame.FindControl(L"anim");
     ASSERT_NE(anim, nullptr);
     const unsigned before = main->window.PaintCount();
-    probe::PumpFor(200);  // several 30 ms frames
-    EXPECT_GT(main->window.PaintCount(), before);
+    EXPECT_TRUE(probe::PumpUntil([&] { return main->window.PaintCount() > before; }, kSettleMs))
+        << "no frame was painted";
     // Only what changed is painted again.
     const toolkit::Rect painted = main->window.LastPainted();
     EXPECT_EQ(painted, anim->GetPos());
@@ -139,7 +143,7 @@ TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl
     // Typed into the native field: the control follows.
     constexpr uint32_t kWmChar = 0x0102;
     for (const wchar_t c : std::wstring(L"\\x")) probe::Post(field, kWmChar, c, 1);
-    probe::PumpFor(50);
+    probe::PumpUntil([&] { return edit->GetText() == L"C:\\Apps\\x"; }, kSettleMs);
     EXPECT_EQ(edit->GetText(), L"C:\\Apps\\x");
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back(), L"C:\\Apps\\x");
@@ -148,8 +152,7 @@ TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl
     constexpr uint32_t kWmKeyDown = 0x0100;
     constexpr uint32_t kVkTab = 0x09;
     probe::Post(field, kWmKeyDown, kVkTab, 1);
-    probe::PumpFor(50);
-    EXPECT_FALSE(probe::Exists(field));
+    EXPECT_TRUE(probe::PumpUntil([&] { return !probe::Exists(field); }, kSettleMs)) << "the field stays";
     ASSERT_NE(main->frame.GetFocus(), nullptr);
     EXPECT_EQ(main->frame.GetFocus()->GetName(), L"go");
     EXPECT_EQ(edit->GetText(), L"C:\\Apps\\x");

@@ -1,4 +1,5 @@
 #include "WindowTestFrame.h"
+#include "WindowDeadline.h"
 
 #include "platform/WindowProbe.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
@@ -31,8 +32,19 @@ std::unique_ptr<TestWindow> WindowTest::Open(const wchar_t* skinFile, TestWindow
     if (show) {
         window->window.CenterWindow();
         window->window.ShowWindow();
+        // Settled: on the screen, painted, and its shadow (when it has
+        // one) shown and drawn.
+        const platform::SkinWindow& shown = window->window;
+        EXPECT_TRUE(platform::probe::PumpUntil(
+            [&shown] {
+                void* shadow = shown.ShadowHandle();
+                return platform::probe::IsVisible(shown.Handle()) && shown.PaintCount() > 0 &&
+                       (!shadow || (platform::probe::IsVisible(shadow) && shown.ShadowRenderCount() > 0));
+            },
+            kSettleMs))
+            << "the window did not come up";
     }
-    platform::probe::PumpFor(100);
+    platform::probe::DrainMessages();
     return window;
 }
 

@@ -210,6 +210,24 @@ void PumpFor(uint32_t ms) {
     }
 }
 
+bool PumpUntil(const std::function<bool()>& done, uint32_t deadlineMs) {
+    // A condition may turn true without a message of this thread (another
+    // process's window, the X server's answer reaching Wine): asked again
+    // at least this often.
+    constexpr DWORD kRecheckMs = 10;
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        MSG quit{};
+        if (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return done();
+        DrainMessages();
+        if (done()) return true;
+        const ULONGLONG elapsed = ::GetTickCount64() - start;
+        if (elapsed >= deadlineMs) return false;
+        const DWORD left = static_cast<DWORD>(deadlineMs - elapsed);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, left < kRecheckMs ? left : kRecheckMs, QS_ALLINPUT);
+    }
+}
+
 bool PostClick(void* window, int x, int y) {
     HWND handle = static_cast<HWND>(window);
     const LPARAM at = MAKELPARAM(x, y);
