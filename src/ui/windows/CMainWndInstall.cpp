@@ -76,7 +76,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     // Step 8: the network check first, or the start after this message.
     if (config.m_IsCheckNet) {
         // Waiting for a previous check is short: it only asks the network
-        // list service (the tests time this wait).
+        // list service. The window never waits for its own check.
         m_NetCheck.reset();
         toolkit::CrossThreadPoster poster = m_Poster;
         NetworkCheck check = NetworkCheckInUse();

@@ -262,8 +262,8 @@ void SkinWindowBase::OnHostTimer(uint32_t hostId) {
     const auto found = m_Timers.find(hostId);
     if (found == m_Timers.end()) return;
     const ControlTimer timer = found->second;
-    // A control hidden without being told to the window (its page hidden
-    // before the window knew it) rests from its first tick on.
+    // A control hidden while the window could not be told (a page the tab
+    // layout hid while the skin was being built) rests from its first tick.
     if (!timer.control->IsVisibleOnScreen()) {
         if (m_Host) m_Host->StopTimer(hostId);
         found->second.resting = true;
