@@ -39,7 +39,10 @@ usage() {
 # Longest input per target: a program of property changes needs little;
 # staging files and location replies are cut at 64 KiB by their readers,
 # a reply is a few short strings; skin files and images are a few KiB, and
-# a skin archive holds several of them.
+# a skin archive holds several of them. A package's report lines come in
+# reads of 1 KiB and are cut at 8 KiB, so a few lines' worth finds the
+# cut; command lines, settings files, proxy settings and the registry's
+# paths are short texts.
 max_len() {
   case $1 in
     json_writer) echo 4096 ;;
@@ -48,6 +51,11 @@ max_len() {
     skin_archive) echo 8192 ;;
     skin_builder) echo 16384 ;;
     image_loader) echo 16384 ;;
+    report_lines) echo 20480 ;;
+    command_line) echo 4096 ;;
+    profile) echo 8192 ;;
+    proxy_route) echo 4096 ;;
+    registry_text) echo 4096 ;;
     *) echo 4096 ;;
   esac
 }
@@ -120,8 +128,9 @@ for target in "${targets[@]}"; do
         exit 1
       }
       # Past the cap, edges alone decide (hit counts make many more inputs
-      # look new).
-      (($(find "$fresh" -type f | wc -l) <= max_corpus_files)) && break
+      # look new). The seeds are kept besides, so they count towards it.
+      seed_count=$(find "$corpus" -maxdepth 1 -type f -name 'seed_*' | wc -l)
+      (($(find "$fresh" -type f | wc -l) + seed_count <= max_corpus_files)) && break
     done
     find "$corpus" -maxdepth 1 -type f ! -name 'seed_*' -delete
     declare -A seeds=()

@@ -123,6 +123,18 @@ TEST_F(ProfileWrite, Utf16FileStaysReadable) {
     EXPECT_EQ(Read(L"Base", L"DistinctId"), L"\u6587");
 }
 
+TEST_F(ProfileWrite, AWriteKeepsWhatEveryOtherLineReads) {
+    // After the byte-order mark, a text that begins with U+FEFF: its first
+    // line is no section line, and a write must not make it one.
+    testsupport::WriteTestFile(m_Path, "\xEF\xBB\xBF\xEF\xBB\xBF[Install]\r\nLanguage=zh-CN\r\n[Base]\r\nUserId=u1\r\n");
+    const std::wstring language = Read(L"Install", L"Language");
+    ASSERT_TRUE(platform::WriteProfileEntry(L"Base", L"DistinctId", L"ABC-1", m_Path));
+    ASSERT_TRUE(platform::WriteProfileEntry(L"Base", L"DistinctId", L"ABC-1", m_Path));
+    EXPECT_EQ(Read(L"Install", L"Language"), language);
+    EXPECT_EQ(Read(L"Base", L"UserId"), L"u1");
+    EXPECT_EQ(Read(L"Base", L"DistinctId"), L"ABC-1");
+}
+
 TEST_F(ProfileWrite, FailsWhenTheFolderIsMissing) {
     EXPECT_FALSE(platform::WriteProfileEntry(L"Base", L"K", L"V", m_Folder / L"missing/x.ini"));
 }

@@ -18,6 +18,10 @@ namespace {
 // Profile files are small; a larger file is not a settings file.
 constexpr size_t kMaxProfileFileBytes = 16u * 1024u * 1024u;
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+bool HasUtf8Bom(const std::string& bytes) { return bytes.compare(0, 3, kUtf8Bom) == 0; }
+
 std::wstring DecodeFile(const std::string& bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
@@ -36,7 +40,7 @@ std::wstring DecodeFile(const std::string& bytes) {
         }
         return text;
     }
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return posix::FromUtf8(bytes.substr(3));
+    if (HasUtf8Bom(bytes)) return posix::FromUtf8(bytes.substr(3));
     return posix::FromUtf8(bytes);
 }
 
@@ -160,6 +164,10 @@ bool WriteProfileEntry(const std::wstring& section, const std::wstring& key, con
     const bool existed = ReadWholeFile(path, bytes);
     if (bytes.size() > kMaxProfileFileBytes) return false;
     const bool utf16 = existed && IsUtf16(bytes);
+    // The byte-order mark goes back as it came: without it, a text that
+    // begins with U+FEFF would lose that character as a mark next time, and
+    // its first line would read as another line.
+    const bool utf8Bom = existed && HasUtf8Bom(bytes);
     const std::wstring text = existed ? DecodeFile(bytes) : std::wstring();
 
     std::vector<std::wstring> lines;
@@ -201,7 +209,8 @@ bool WriteProfileEntry(const std::wstring& section, const std::wstring& key, con
     }
     std::wstring output;
     for (const auto& line : lines) output += line + L"\r\n";
-    return WriteWholeFile(path, utf16 ? EncodeUtf16(output) : posix::ToUtf8(output));
+    if (utf16) return WriteWholeFile(path, EncodeUtf16(output));
+    return WriteWholeFile(path, (utf8Bom ? std::string(kUtf8Bom) : std::string()) + posix::ToUtf8(output));
 }
 
 std::wstring ReadProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& defaultValue,
