@@ -14,9 +14,10 @@
 //   case, blanks and one pair of matching quotes dropped, ';' comments);
 // - a whole number read is the default for a missing or empty value and
 //   the number a plain decimal value writes;
-// - writing a key and reading it back gives the value written; a second
-//   write of the same entry leaves the file as the first left it; natively,
-//   every other key reads as before;
+// - writing a key and reading it back gives the value written (on Windows
+//   only for an ASCII value: the system writes a new file in its ANSI code
+//   page); a second write of the same entry leaves the file as the first
+//   left it; natively, every other key reads as before;
 // - the configuration read from the file is what its keys read (strings
 //   cut at 259 characters), its scale finite and its address without a
 //   route placeholder.

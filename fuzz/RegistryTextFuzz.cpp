@@ -10,7 +10,7 @@
 //   the first zero unit (an odd last byte a unit of its own), surrogate
 //   pairs joined where wchar_t is wider; it holds no zero and is never
 //   longer than half the bytes, rounded up; its type is the stored one;
-// - the text written back stores exactly those units;
+// - the text written back is stored as text, natively exactly those units;
 // - natively, a key's file that reads at all keeps every value as it read
 //   when another value is written;
 // - the folder made of the text: nothing for a path that is not rooted;
