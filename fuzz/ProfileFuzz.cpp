@@ -24,6 +24,7 @@
 #include "FuzzCheck.h"
 #include "InputReader.h"
 #include "QuietLog.h"
+#include "WorkFolder.h"
 
 #include "config/InstallerConfig.h"
 #include "platform/FileSystem.h"
@@ -47,25 +48,7 @@
 namespace {
 
 // The folder of this process's files, made once and removed at exit.
-const std::filesystem::path& WorkFolder() {
-    // Never destroyed: the removal at exit still needs it.
-    static const std::filesystem::path* const folder = [] {
-        std::error_code error;
-        std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        if (error) base = ".";
-        const std::filesystem::path made =
-            base / ("notavion-profile-fuzz-" +
-                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(made, error);
-        FUZZ_CHECK(!error, "the work folder can be made");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(WorkFolder(), ignored);
-        });
-        return new std::filesystem::path(made);
-    }();
-    return *folder;
-}
+const std::filesystem::path& WorkFolder() { return fuzz::WorkFolder("notavion-profile-fuzz"); }
 
 // A plain name: letters, digits, '_' and '.', never empty.
 std::wstring PlainName(const std::string& bytes) {

@@ -21,6 +21,7 @@
 #include "FuzzCheck.h"
 #include "InputReader.h"
 #include "QuietLog.h"
+#include "WorkFolder.h"
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
@@ -49,24 +50,16 @@ bool RegistryIsAFolder() { return platform::kPathSeparator == L'/'; }
 
 // The registry folder of this process, made once and removed at exit.
 const std::filesystem::path& RegistryFolder() {
-    // Never destroyed: the removal at exit still needs it.
-    static const std::filesystem::path* const folder = [] {
-        std::error_code error;
-        std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        if (error) base = ".";
-        const std::filesystem::path made =
-            base / ("notavion-registry-fuzz-" +
-                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(made / "HKEY_CURRENT_USER" / "Software" / "CorvelSoft", error);
-        FUZZ_CHECK(!error, "the registry folder can be made");
-        platform::WriteEnvironmentVariable(L"NOTAVION_REGISTRY_DIR", made.wstring());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(RegistryFolder(), ignored);
-        });
-        return new std::filesystem::path(made);
+    static const bool named = [] {
+        platform::WriteEnvironmentVariable(
+            L"NOTAVION_REGISTRY_DIR",
+            fuzz::WorkFolder("notavion-registry-fuzz", std::filesystem::path("HKEY_CURRENT_USER") / "Software" /
+                                                           "CorvelSoft")
+                .wstring());
+        return true;
     }();
-    return *folder;
+    (void)named;
+    return fuzz::WorkFolder("notavion-registry-fuzz");
 }
 
 // The UTF-16 units of bytes up to the first zero unit.

@@ -41,11 +41,16 @@ protected:
     // Downloads the product address of server, answering 1005 with Start
     // as the orchestrator does, and waits for the final code.
     void Download(PackageServer& server, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        m_Downloader = std::make_unique<CMTCurlDownloader>(m_Log.Callback(), Utils::Utf8ToWide(server.ProductUrl()),
-                                                           Target());
-        m_Log.AnswerRetryWith([this] { m_Downloader->Start(); });
+        Download(server, m_Log, limit);
+    }
+    // The same into log (a table's case each); the downloader replaces the
+    // one before.
+    void Download(PackageServer& server, StatusLog& log, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        m_Downloader =
+            std::make_unique<CMTCurlDownloader>(log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
+        log.AnswerRetryWith([this] { m_Downloader->Start(); });
         m_Downloader->Start();
-        ASSERT_TRUE(m_Log.WaitForFinal(limit)) << "no final code";
+        ASSERT_TRUE(log.WaitForFinal(limit)) << "no final code";
     }
 
     std::string TargetBytes() const {
@@ -169,11 +174,7 @@ TEST_F(MTCurlDownloader, ChecksTheDigestOfTheFolderAndRetriesAMismatchOnce) {
         ASSERT_TRUE(server.Started());
         server.AddGeneratedFile(kName, 300000);
         StatusLog log;
-        std::unique_ptr<CMTCurlDownloader> downloader = std::make_unique<CMTCurlDownloader>(
-            log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
-        log.AnswerRetryWith([&downloader] { downloader->Start(); });
-        downloader->Start();
-        ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
+        Download(server, log);
         ExpectReports(log, item.reports);
         EXPECT_EQ(platform::PathExists(Target()), item.kept);
         if (item.kept) {
@@ -182,7 +183,7 @@ TEST_F(MTCurlDownloader, ChecksTheDigestOfTheFolderAndRetriesAMismatchOnce) {
         ExpectNoPartFiles();
         // The product address and its redirect, probed once in all.
         EXPECT_EQ(HeadCount(server), 2u);
-        downloader.reset();
+        m_Downloader.reset();  // before its log
     }
 }
 
@@ -296,11 +297,7 @@ TEST_F(MTCurlDownloader, TransientProbeAnswersAreTriedAgainAndFinalOnesAreNot) {
         ASSERT_TRUE(server.Started());
         server.AddGeneratedFile(kName, 1000);
         StatusLog log;
-        std::unique_ptr<CMTCurlDownloader> downloader = std::make_unique<CMTCurlDownloader>(
-            log.Callback(), Utils::Utf8ToWide(server.ProductUrl()), Target());
-        log.AnswerRetryWith([&downloader] { downloader->Start(); });
-        downloader->Start();
-        ASSERT_TRUE(log.WaitForFinal(std::chrono::seconds(60)));
+        Download(server, log);
         ExpectReports(log, item.reports);
         std::vector<long> heads;
         for (const PackageRequest& request : server.RequestLog())
@@ -314,7 +311,7 @@ TEST_F(MTCurlDownloader, TransientProbeAnswersAreTriedAgainAndFinalOnesAreNot) {
             EXPECT_TRUE(GetRanges(server).empty());
         }
         ExpectNoPartFiles();
-        downloader.reset();
+        m_Downloader.reset();  // before its log
     }
 }
 
