@@ -24,7 +24,7 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev git python3 ca-certificates
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-  wine wine32:i386 wine64 xvfb xauth xdotool xcompmgr imagemagick fonts-wqy-microhei
+  wine wine32:i386 wine64 xvfb xauth xdotool x11-xserver-utils xcompmgr imagemagick fonts-wqy-microhei
   nginx aria2 time hyperfine 7zip iproute2 librsvg2-bin openssl osslsigncode
   libcurl4-openssl-dev libjsoncpp-dev libpugixml-dev libfmt-dev libstb-dev
   zlib1g-dev libz-mingw-w64-dev libfreetype-dev libfontconfig-dev

@@ -86,6 +86,45 @@ def windows_path(unix_path):
     return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
 
 
+def _keymap():
+    """The key symbols the display's keyboard has, and its spare key codes."""
+    answer = subprocess.run(["xmodmap", "-pke"], capture_output=True, text=True)
+    if answer.returncode != 0:
+        raise E2eError("xmodmap could not read the keyboard: %s" % answer.stderr.strip())
+    keymap = answer.stdout
+    bound, spare = set(), []
+    for line in keymap.splitlines():
+        code, _, names = line.partition("=")
+        if names.split():
+            bound.update(names.split())
+        else:
+            spare.append(int(code.split()[1]))
+    return bound, spare
+
+
+def _unbound(text, bound):
+    return sorted({"U%04X" % ord(char) for char in text if ord(char) > 0x7e} - bound)
+
+
+def bind_keys_for(text):
+    """Gives each character of text that the keyboard lacks a spare key of
+    its own, for as long as the display lives; call it before the installer
+    starts. Left to itself, xdotool binds a spare key for one press and takes
+    the binding back at once, and Wine reads the character of a press only
+    when the window translates it: on a loaded machine that comes after the
+    binding was taken back, and the character is lost. Wine also loses the
+    presses of a key bound while it runs, so the keys exist before."""
+    bound, spare = _keymap()
+    wanted = _unbound(text, bound)
+    # xdotool still needs one spare key of its own for anything else.
+    if len(wanted) >= len(spare):
+        raise E2eError("the keyboard has %d spare keys for %d characters" % (len(spare), len(wanted)))
+    if wanted:
+        expressions = []
+        for code, name in zip(spare, wanted):
+            expressions += ["-e", "keycode %d = %s %s" % (code, name, name)]
+        subprocess.run(["xmodmap"] + expressions, check=True)
+
 class Rect:
     def __init__(self, left, top, right, bottom):
         self.left, self.top, self.right, self.bottom = left, top, right, bottom
@@ -579,10 +618,11 @@ class InstallerRun:
     def type_into(self, name, page, text):
         """Replaces the text of an edit control by typing, as a user would
         (see click: what comes next reaches the window after the text). The
-        keys go once the control shows its focus: xdotool types a character
-        the keyboard lacks by binding it to a spare key for that key press,
-        which a window still busy with the click would read after the
-        binding changed again."""
+        keys go once the control shows its focus; each character needs a key
+        of its own (bind_keys_for)."""
+        missing = _unbound(text, _keymap()[0])
+        if missing:
+            raise E2eError("no key for %s: bind_keys_for(text) before the installer starts" % missing)
         self.click_main(name, page)
         self.wait_look(name, page, "focus")
         subprocess.run(["xdotool", "key", "End", "shift+Home", "BackSpace"], check=True)

@@ -161,11 +161,12 @@ class InstallerTest(unittest.TestCase):
 
     def test_custom_install(self):
         machine = self.machine()
+        folder = os.path.join(machine.work, "我的 Notavion")
+        harness.bind_keys_for(folder)
         run = machine.start()
         run.wait_page(WELCOME)
         run.click_main("customeBtn", WELCOME)
         run.wait_page(CUSTOM)
-        folder = os.path.join(machine.work, "我的 Notavion")
         run.type_into("installDirEdit", CUSTOM, harness.windows_path(folder))
         run.click_main("createDSCb", CUSTOM)
         run.click_main("createQSCb", CUSTOM)
