@@ -1,6 +1,6 @@
 // The yardstick of the installer's start-up benchmark: the least a Win32
 // program does to show one window (a class, a window, its first paint),
 // so that Wine's own start is measured beside the installer's.
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 
-int wmain() { return platform::probe::ShowPlainWindowUntilClosed(L"NotavionEmptyWindow") ? 0 : 1; }
+int wmain() { return host::probe::ShowPlainWindowUntilClosed(L"NotavionEmptyWindow") ? 0 : 1; }

@@ -17,7 +17,7 @@
 #include "config/InstallerConfig.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/windows/CMainWnd.h"
 #include "utils/Md5.h"
@@ -78,7 +78,7 @@ TEST_F(MainWindowStall, NoStatusMessageHoldsTheWindowForAFrame) {
         config.m_IsEnableAnalytics = false;
 
         CMainWnd window;
-        toolkit::HeadlessHost host(window);
+        host::HeadlessHost host(window);
         ASSERT_EQ(window.LoadFromResource(), toolkit::SkinLoad::kLoaded);
         host.Render();
         double longestMs = 0;
@@ -86,7 +86,7 @@ TEST_F(MainWindowStall, NoStatusMessageHoldsTheWindowForAFrame) {
         double totalMs = 0;
         size_t messages = 0;
         bool downloaded = false;
-        host.SetMessageHandler([&](const toolkit::HeadlessHost::Message& message) {
+        host.SetMessageHandler([&](const host::HeadlessHost::Message& message) {
             if (message.message != kInstallStatusMessage) return false;
             const int32_t code = reinterpret_cast<StatusRecord*>(message.lParam)->code;
             const auto start = Clock::now();
@@ -116,7 +116,7 @@ TEST_F(MainWindowStall, NoStatusMessageHoldsTheWindowForAFrame) {
 TEST_F(MainWindowStall, ProgressMessagesPerSecond) {
     platform::WriteEnvironmentVariable(L"XDG_DATA_HOME", s_Root->Path());
     CMainWnd window;
-    toolkit::HeadlessHost host(window);
+    host::HeadlessHost host(window);
     ASSERT_EQ(window.LoadFromResource(), toolkit::SkinLoad::kLoaded);
     // On the installing page, where the label and the bar show.
     toolkit::ShowTabPage(window.FindControl(L"mainTabLt"), CMainWnd::kInstallingPage, true);

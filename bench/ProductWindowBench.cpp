@@ -10,7 +10,7 @@
 //   FullRepaint           the whole window painted again
 #include "ui/toolkit/archive/SharedSkinArchive.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/shadow/RoundRectRegion.h"
 #include "ui/toolkit/shadow/ShadowPixels.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
@@ -47,7 +47,7 @@ void FirstFrame(benchmark::State& state, bool withShadow) {
     for (auto _ : state) {
         ForgetProcessSkin();
         MainFrame frame;
-        toolkit::HeadlessHost host(frame);
+        host::HeadlessHost host(frame);
         if (frame.LoadFromResource() != toolkit::SkinLoad::kLoaded) std::abort();
         benchmark::DoNotOptimize(host.Render().pixels.data());
         if (withShadow) benchmark::DoNotOptimize(RenderShadow(frame).pixels.data());
@@ -59,7 +59,7 @@ BENCHMARK_CAPTURE(FirstFrame, shadow, true)->Name("FirstFrameWithShadow")->Unit(
 void FullRepaint(benchmark::State& state) {
     ForgetProcessSkin();
     MainFrame frame;
-    toolkit::HeadlessHost host(frame);
+    host::HeadlessHost host(frame);
     if (frame.LoadFromResource() != toolkit::SkinLoad::kLoaded) std::abort();
     host.Render();  // fonts opened and images decoded
     const toolkit::Size size = frame.ClientSize();

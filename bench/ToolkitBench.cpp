@@ -9,7 +9,7 @@
 #include "platform/FileSystem.h"
 #include "ui/toolkit/archive/SkinArchive.h"
 #include "ui/toolkit/archive/SkinFiles.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "utils/Text.h"
@@ -49,7 +49,7 @@ struct Built {
     SkinArchive archive;
     toolkit::SkinFiles files{&archive, L""};
     BenchWindow window;
-    toolkit::HeadlessHost host{window};
+    host::HeadlessHost host{window};
 };
 
 void OpenAndBuild(benchmark::State& state) {

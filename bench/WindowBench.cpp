@@ -8,8 +8,8 @@
 //   full repaint       the whole client area invalidated and painted
 //                      (median)
 //   window_bench [--no-shadow] [--runs N]
-#include "platform/SkinWindow.h"
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/Win32Window.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
 
@@ -46,10 +46,10 @@ double Median(std::vector<double> values) {
 double FirstFrame() {
     const Clock::time_point start = Clock::now();
     MainFrame frame;
-    platform::SkinWindow window(frame);
-    if (!window.Create(nullptr, L"Notavion", platform::kMainWindowStyle)) return -1;
+    host::Win32Window window(frame);
+    if (!window.Create(nullptr, L"Notavion", host::kMainWindowStyle)) return -1;
     while (window.PaintCount() == 0) {
-        if (platform::probe::DrainMessages() == 0 && Clock::now() - start > std::chrono::seconds(10)) return -1;
+        if (host::probe::DrainMessages() == 0 && Clock::now() - start > std::chrono::seconds(10)) return -1;
     }
     return Milliseconds(Clock::now() - start);
 }
@@ -66,21 +66,21 @@ int wmain(int argc, wchar_t** argv) {
             runs = std::max(1, static_cast<int>(std::wcstol(argv[++i], nullptr, 10)));
         }
     }
-    if (shadow) platform::RegisterShadowClass();
+    if (shadow) host::RegisterShadowClass();
 
     const double cold = FirstFrame();
     std::vector<double> warm;
     for (int i = 0; i < runs; ++i) warm.push_back(FirstFrame());
 
     MainFrame frame;
-    platform::SkinWindow window(frame);
-    if (!window.Create(nullptr, L"Notavion", platform::kMainWindowStyle)) return 1;
-    platform::probe::PumpFor(200);
+    host::Win32Window window(frame);
+    if (!window.Create(nullptr, L"Notavion", host::kMainWindowStyle)) return 1;
+    host::probe::PumpFor(200);
     std::vector<double> repaints;
     for (int i = 0; i < runs; ++i) {
         const unsigned before = window.PaintCount();
         const Clock::time_point start = Clock::now();
-        platform::probe::RepaintNow(window.Handle());
+        host::probe::RepaintNow(window.Handle());
         if (window.PaintCount() == before) return 1;
         repaints.push_back(Milliseconds(Clock::now() - start));
     }

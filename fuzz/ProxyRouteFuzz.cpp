@@ -175,10 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.bypass = Utils::Utf8ToWide(fixedBypass);
     const bool answers = (flags & 8) != 0;
     int asked = 0;
-    const http::AutoProxyResolver resolve = [&](const std::wstring& asking, const platform::SystemProxySettings&,
+    const http::AutoProxyResolver resolve = [&](const http::ProxyRequest& asking, const platform::SystemProxySettings&,
                                                 std::wstring& proxy, std::wstring& bypass) {
         ++asked;
-        FUZZ_CHECK(asking == Utils::Utf8ToWide(url), "the resolver is asked for the address");
+        FUZZ_CHECK(asking.url == Utils::Utf8ToWide(url), "the resolver is asked for the address");
+        FUZZ_CHECK(asking.target.host == target.host && asking.target.port == target.port &&
+                       asking.target.scheme == target.scheme,
+                   "the resolver is given the address as the route read it");
         if (!answers) return false;
         proxy = Utils::Utf8ToWide(answerProxy);
         bypass = Utils::Utf8ToWide(answerBypass);

@@ -11,7 +11,7 @@
 // a timer tick.
 #include "FuzzCheck.h"
 
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/paint/Image.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
 #include "ui/toolkit/skin/TextTable.h"
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(tinyPngDecodes, "the stand-in image decodes");
 
     FuzzWindow window;
-    toolkit::HeadlessHost host(window);
+    host::HeadlessHost host(window);
     window.SetFileLoader([](std::wstring_view name) -> std::optional<std::vector<uint8_t>> {
         if (name.empty() || name.front() == L'm') return std::nullopt;  // some names are missing
         return std::vector<uint8_t>(std::begin(kTinyPng), std::end(kTinyPng));

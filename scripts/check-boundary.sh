@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Fails when code outside src/platform uses the operating system directly:
-# a Win32 or POSIX header, a preprocessor test for the platform, or a call
-# of the Win32 or POSIX API. Scans src/, tests/, bench/ and fuzz/ of the given tree
-# (default: this repository). tools/ holds stand-alone programs and is not
-# scanned.
+# Fails when code uses the operating system outside the two places that
+# may, src/platform (the OS primitives) and src/ui/host/win32 (the skinned
+# window on the system's windows): a Win32 or POSIX header, a preprocessor
+# test for the platform, or a call of the Win32 or POSIX API. Also fails
+# when the bottom layer reaches up: a file under src/platform that includes
+# the user interface (src/ui). Scans src/, tests/, bench/ and fuzz/ of the
+# given tree (default: this repository). tools/ holds stand-alone programs
+# and is not scanned.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
@@ -16,20 +19,28 @@ calls='CreateProcess[AW]?|CloseHandle|OutputDebugString[AW]?|GetLastError|WaitFo
 status=0
 report() { echo "$1"; status=1; }
 
-mapfile -t files < <(cd "$root" && find src tests bench fuzz -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) \
-  -not -path 'src/platform/*' -not -path 'tests/boundary/fixtures/*' 2>/dev/null | sort)
+sources() { find "$@" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) 2>/dev/null; }
+mapfile -t files < <(cd "$root" && sources src tests bench fuzz | grep -v -e '^src/platform/' -e '^src/ui/host/win32/' \
+  -e '^tests/boundary/fixtures/' | sort)
+mapfile -t platform_files < <(cd "$root" && sources src/platform | sort)
 
 for file in "${files[@]}"; do
   path="$root/$file"
-  while IFS= read -r hit; do report "$file:$hit: OS header outside src/platform"; done \
+  while IFS= read -r hit; do report "$file:$hit: OS header outside the OS layer"; done \
     < <(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($headers)[>\"]" "$path" | cut -d: -f1)
-  while IFS= read -r hit; do report "$file:$hit: platform test outside src/platform"; done \
+  while IFS= read -r hit; do report "$file:$hit: platform test outside the OS layer"; done \
     < <(grep -nE "^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*\b($macros)\b" "$path" | cut -d: -f1)
-  while IFS= read -r hit; do report "$file:$hit: OS call outside src/platform"; done \
+  while IFS= read -r hit; do report "$file:$hit: OS call outside the OS layer"; done \
     < <(grep -nP "(?<![\w.>]|\w::)(::)?\b($calls)\s*\(" "$path" | grep -vP '^\d+:\s*(//|\*)' | cut -d: -f1)
 done
 
+for file in "${platform_files[@]}"; do
+  while IFS= read -r hit; do report "$file:$hit: platform includes the user interface above it"; done \
+    < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"ui/' "$root/$file" | cut -d: -f1)
+done
+
 if [[ $status -eq 0 ]]; then
-  echo "boundary: ${#files[@]} files outside src/platform use no OS header or call"
+  echo "boundary: ${#files[@]} files outside the OS layer and the Win32 host use no OS header or call;" \
+    "${#platform_files[@]} files of the OS layer include nothing of the user interface"
 fi
 exit $status

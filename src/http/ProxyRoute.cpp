@@ -153,14 +153,17 @@ bool Bypassed(const std::string& bypass, const RequestTarget& target) {
     return false;
 }
 
+ProxyRequest MakeProxyRequest(const std::string& url) { return ProxyRequest{Utils::Utf8ToWide(url), ParseTarget(url)}; }
+
 ProxyRoute RouteFor(const std::string& url, bool haveSettings, const platform::SystemProxySettings& settings,
                     const AutoProxyResolver& resolve) {
-    const RequestTarget target = ParseTarget(url);
+    const ProxyRequest request = MakeProxyRequest(url);
+    const RequestTarget& target = request.target;
     if (!haveSettings || (target.scheme != "http" && target.scheme != "https")) return {};
     if (settings.autoDetect || !settings.autoConfigUrl.empty()) {
         std::wstring proxy;
         std::wstring bypass;
-        if (resolve && resolve(Utils::Utf8ToWide(url), settings, proxy, bypass))
+        if (resolve && resolve(request, settings, proxy, bypass))
             return ThroughList(Utils::WideToUtf8(proxy), Utils::WideToUtf8(bypass), target);
     }
     return ThroughList(Utils::WideToUtf8(settings.proxy), Utils::WideToUtf8(settings.bypass), target);
@@ -184,9 +187,9 @@ struct AutoProxyAnswers::State {
 AutoProxyAnswers::AutoProxyAnswers(AutoProxyResolver resolve, std::chrono::milliseconds wait)
     : m_State(std::make_shared<State>(std::move(resolve))), m_Wait(wait) {}
 
-bool AutoProxyAnswers::Lookup(const std::wstring& url, const platform::SystemProxySettings& settings,
+bool AutoProxyAnswers::Lookup(const ProxyRequest& request, const platform::SystemProxySettings& settings,
                               std::wstring& proxy, std::wstring& bypass) {
-    const RequestTarget target = ParseTarget(Utils::WideToUtf8(url));
+    const RequestTarget& target = request.target;
     const std::wstring settingsKey = std::wstring(settings.autoDetect ? L"1" : L"0") + L"|" + settings.autoConfigUrl;
     const std::wstring serverKey =
         settingsKey + L"|" + Utils::Utf8ToWide(target.scheme + "://" + target.host + ":" + std::to_string(target.port));
@@ -195,10 +198,10 @@ bool AutoProxyAnswers::Lookup(const std::wstring& url, const platform::SystemPro
     const auto known = [&] { return state.failures.count(settingsKey) > 0 || state.answers.count(serverKey) > 0; };
     if (!known() && state.asking.insert(serverKey).second) {
         try {
-            std::thread([shared = m_State, url, settings, settingsKey, serverKey] {
+            std::thread([shared = m_State, request, settings, settingsKey, serverKey] {
                 std::wstring chosen;
                 std::wstring skipped;
-                const bool resolved = shared->resolve(url, settings, chosen, skipped);
+                const bool resolved = shared->resolve(request, settings, chosen, skipped);
                 std::lock_guard<std::mutex> done(shared->lock);
                 if (resolved) {
                     if (shared->answers.size() >= kMaxKept) shared->answers.clear();
@@ -224,12 +227,15 @@ bool AutoProxyAnswers::Lookup(const std::wstring& url, const platform::SystemPro
 
 ProxyRoute SystemRouteFor(const std::string& url) {
     // Never destroyed: a detached upload may still ask while the process ends.
-    static AutoProxyAnswers* const answers = new AutoProxyAnswers(platform::ResolveAutoProxy, kAutoProxyWait);
+    static AutoProxyAnswers* const answers = new AutoProxyAnswers(
+        [](const ProxyRequest& request, const platform::SystemProxySettings& settings, std::wstring& proxy,
+           std::wstring& bypass) { return platform::ResolveAutoProxy(request.url, settings, proxy, bypass); },
+        kAutoProxyWait);
     platform::SystemProxySettings settings;
     const bool haveSettings = platform::ReadSystemProxySettings(settings);
     return RouteFor(url, haveSettings, settings,
-                    [](const std::wstring& wideUrl, const platform::SystemProxySettings& asked, std::wstring& proxy,
-                       std::wstring& bypass) { return answers->Lookup(wideUrl, asked, proxy, bypass); });
+                    [](const ProxyRequest& request, const platform::SystemProxySettings& asked, std::wstring& proxy,
+                       std::wstring& bypass) { return answers->Lookup(request, asked, proxy, bypass); });
 }
 
 }  // namespace http

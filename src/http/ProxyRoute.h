@@ -43,8 +43,16 @@ std::string ProxyForScheme(const std::string& list, const std::string& scheme);
 // blanks.
 bool Bypassed(const std::string& bypass, const RequestTarget& target);
 
+// A request's address as a route needs it, read once: the parts the rules
+// look at, and the address as the system's resolver takes it.
+struct ProxyRequest {
+    std::wstring url;
+    RequestTarget target;
+};
+ProxyRequest MakeProxyRequest(const std::string& url);
+
 // The auto-proxy resolution a route may need (platform::ResolveAutoProxy).
-using AutoProxyResolver = std::function<bool(const std::wstring& url, const platform::SystemProxySettings& settings,
+using AutoProxyResolver = std::function<bool(const ProxyRequest& request, const platform::SystemProxySettings& settings,
                                              std::wstring& proxy, std::wstring& bypass)>;
 
 // The route of a request to url (UTF-8) under the system's settings:
@@ -77,7 +85,7 @@ public:
 
     // An AutoProxyResolver's answer from what is kept, asking for it first
     // when nobody has. Any thread.
-    bool Lookup(const std::wstring& url, const platform::SystemProxySettings& settings, std::wstring& proxy,
+    bool Lookup(const ProxyRequest& request, const platform::SystemProxySettings& settings, std::wstring& proxy,
                 std::wstring& bypass);
 
 private:

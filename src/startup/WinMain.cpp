@@ -1,7 +1,7 @@
 // NotavionInstaller.exe: the entry point, with the installer's window on
 // the system's own windows.
 #include "platform/ProgramEntry.h"
-#include "platform/SkinWindow.h"
+#include "ui/host/win32/Win32Window.h"
 #include "platform/SystemLibraries.h"
 #include "startup/InstallerRun.h"
 #include "ui/windows/CMainWnd.h"
@@ -11,8 +11,8 @@ namespace {
 // Steps 8 to 10: the window at the system's default place (the skin sizes
 // it), centred, and run until it is gone; the run's result is not used.
 void RunOnScreen(CMainWnd& mainWnd) {
-    platform::SkinWindow window(mainWnd);
-    if (!window.Create(nullptr, startup::kWindowTitle, platform::kMainWindowStyle)) return;
+    host::Win32Window window(mainWnd);
+    if (!window.Create(nullptr, startup::kWindowTitle, host::kMainWindowStyle)) return;
     window.CenterWindow();
     window.ShowModal();
 }
@@ -27,7 +27,7 @@ extern "C" int __stdcall wWinMain(HINSTANCE__*, HINSTANCE__*, wchar_t*, int) {
     startup::InstallerRunParts parts;
     parts.startHttpLibrary = &startup::StartCurl;
     parts.stopHttpLibrary = &startup::StopCurl;
-    parts.setUpToolkit = [] { platform::RegisterShadowClass(); };
+    parts.setUpToolkit = [] { host::RegisterShadowClass(); };
     parts.runMainWindow = &RunOnScreen;
     return startup::RunInstaller(parts);
 }

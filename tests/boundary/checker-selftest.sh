@@ -14,6 +14,8 @@ expected=(
   "src/utils/Call.cpp:1: OS call"
   "tests/PosixTest.cpp:1: OS header"
   "tests/PosixTest.cpp:2: OS call"
+  "src/ui/host/headless/Screen.cpp:1: OS header"
+  "src/platform/Reach.h:2: platform includes the user interface"
 )
 for line in "${expected[@]}"; do
   grep -qF "$line" <<<"$out" || { echo "missing report: $line"; echo "$out"; exit 1; }

@@ -2,6 +2,7 @@
 // request.
 #include "http/ProxyRoute.h"
 #include "platform/SystemProxy.h"
+#include "utils/Text.h"
 
 #include <gmock/gmock.h>
 
@@ -97,6 +98,9 @@ TEST(ProxyRoute, BypassEntriesMatchHostsPortsAndWildcards) {
             << item.bypass << " / " << item.url;
 }
 
+// A request to a wide address, as a route makes it.
+http::ProxyRequest Request(const std::wstring& url) { return http::MakeProxyRequest(Utils::WideToUtf8(url)); }
+
 // A resolver that answers as told and counts its calls.
 struct FakeResolver {
     bool succeeds = true;
@@ -105,7 +109,7 @@ struct FakeResolver {
     int calls = 0;
 
     http::AutoProxyResolver Function() {
-        return [this](const std::wstring&, const platform::SystemProxySettings&, std::wstring& chosen,
+        return [this](const http::ProxyRequest&, const platform::SystemProxySettings&, std::wstring& chosen,
                       std::wstring& skipped) {
             ++calls;
             chosen = proxy;
@@ -213,11 +217,11 @@ TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
     using namespace std::chrono_literals;
     const auto gate = std::make_shared<Gate>();
     const auto calls = std::make_shared<std::atomic<int>>(0);
-    const auto held = [gate, calls](const std::wstring& url, const platform::SystemProxySettings&,
+    const auto held = [gate, calls](const http::ProxyRequest& request, const platform::SystemProxySettings&,
                                     std::wstring& proxy, std::wstring& bypass) {
         ++*calls;
         gate->Pass();
-        proxy = url.find(L"second") != std::wstring::npos ? L"second.proxy:2" : L"first.proxy:1";
+        proxy = request.url.find(L"second") != std::wstring::npos ? L"second.proxy:2" : L"first.proxy:1";
         bypass.clear();
         return true;
     };
@@ -235,7 +239,7 @@ TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
             [&answers, &detect, url] {
                 std::wstring chosen;
                 std::wstring skipped;
-                return answers.Lookup(url, detect, chosen, skipped);
+                return answers.Lookup(Request(url), detect, chosen, skipped);
             },
             *gate, answered))
             << "a request waits a bounded time";
@@ -248,7 +252,7 @@ TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
     gate->Open();
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     bool answered = false;
-    while (!(answered = answers.Lookup(L"http://first.example/c", detect, proxy, bypass)) &&
+    while (!(answered = answers.Lookup(Request(L"http://first.example/c"), detect, proxy, bypass)) &&
            std::chrono::steady_clock::now() < deadline) {
     }
     ASSERT_TRUE(answered) << "the answer is kept once it came";
@@ -259,10 +263,10 @@ TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
     // for: the resolver is held until it has been asked.
     const auto patientGate = std::make_shared<Gate>();
     http::AutoProxyAnswers patient(
-        [patientGate](const std::wstring& url, const platform::SystemProxySettings&, std::wstring& chosen,
+        [patientGate](const http::ProxyRequest& request, const platform::SystemProxySettings&, std::wstring& chosen,
                       std::wstring& skipped) {
             patientGate->Pass();
-            chosen = url.find(L"second") != std::wstring::npos ? L"second.proxy:2" : L"first.proxy:1";
+            chosen = request.url.find(L"second") != std::wstring::npos ? L"second.proxy:2" : L"first.proxy:1";
             skipped.clear();
             return true;
         },
@@ -271,24 +275,24 @@ TEST(AutoProxyAnswers, AreAskedOncePerServerAndWaitedForABoundedTime) {
         patientGate->WaitForArrival(kDeadline);
         patientGate->Open();
     });
-    const bool waited = patient.Lookup(L"http://second.example/", detect, proxy, bypass);
+    const bool waited = patient.Lookup(Request(L"http://second.example/"), detect, proxy, bypass);
     opener.join();
     ASSERT_TRUE(waited) << "waited for";
     EXPECT_EQ(proxy, L"second.proxy:2");
 
     std::atomic<int> failures{0};
     http::AutoProxyAnswers failing(
-        [&failures](const std::wstring&, const platform::SystemProxySettings&, std::wstring&, std::wstring&) {
+        [&failures](const http::ProxyRequest&, const platform::SystemProxySettings&, std::wstring&, std::wstring&) {
             ++failures;
             return false;
         },
         kDeadline);
-    EXPECT_FALSE(failing.Lookup(L"http://first.example/", detect, proxy, bypass));
-    EXPECT_FALSE(failing.Lookup(L"http://second.example/", detect, proxy, bypass));
+    EXPECT_FALSE(failing.Lookup(Request(L"http://first.example/"), detect, proxy, bypass));
+    EXPECT_FALSE(failing.Lookup(Request(L"http://second.example/"), detect, proxy, bypass));
     EXPECT_EQ(failures, 1) << "detection failed once fails for every server";
     platform::SystemProxySettings script;
     script.autoConfigUrl = L"http://wpad.corp/proxy.pac";
-    EXPECT_FALSE(failing.Lookup(L"http://first.example/", script, proxy, bypass));
+    EXPECT_FALSE(failing.Lookup(Request(L"http://first.example/"), script, proxy, bypass));
     EXPECT_EQ(failures, 2) << "other settings are asked again";
 }
 

@@ -12,7 +12,7 @@
 #include "support/ChildRole.h"
 #include "support/Collector.h"
 #include "support/TestFiles.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/windows/CMainWnd.h"
 #include "utils/Text.h"
 
@@ -48,7 +48,7 @@ void Say(const std::string& line) {
 // start-up runs, and then it is closed, kept until standard input ends, or
 // made to crash, as the test asked.
 void RunHeadless(CMainWnd& window) {
-    toolkit::HeadlessHost host(window);
+    host::HeadlessHost host(window);
     if (window.LoadFromResource() != toolkit::SkinLoad::kLoaded) {
         Say("no skin");
         return;

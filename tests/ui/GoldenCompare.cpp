@@ -3,7 +3,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/TextRasterizer.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/paint/Image.h"
 #include "utils/SystemInfo.h"
 #include "utils/Text.h"
@@ -20,14 +20,14 @@ std::wstring PicturePath(const std::string& folder, const std::string& name) {
     return Utils::Utf8ToWide(folder + "/" + name + "." + platform::RasterizerName() + ".png");
 }
 
+}  // namespace
+
 int ChannelDifference(uint32_t a, uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 32; shift += 8)
         worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
     return worst;
 }
-
-}  // namespace
 
 bool IsWithinTolerance(const GoldenDifference& difference) { return difference.differing <= kMaxDifferingPixels; }
 
@@ -62,11 +62,11 @@ std::optional<GoldenDifference> DifferenceFromGolden(const GoldenFolders& folder
 void CompareWithGolden(const GoldenFolders& folders, const std::string& name, const Bitmap& picture) {
     const std::wstring snapshot = PicturePath(folders.snapshots, name);
     Utils::CreateDirectories(Utils::Utf8ToWide(folders.snapshots));
-    ASSERT_TRUE(WritePngFile(picture, snapshot)) << Utils::WideToUtf8(snapshot);
+    ASSERT_TRUE(host::WritePngFile(picture, snapshot)) << Utils::WideToUtf8(snapshot);
     if (platform::ReadEnvironmentVariable(L"NOTAVION_UPDATE_GOLDEN") == L"1") {
         const std::wstring reference = PicturePath(folders.golden, name);
         Utils::CreateDirectories(Utils::Utf8ToWide(folders.golden));
-        ASSERT_TRUE(WritePngFile(picture, reference)) << Utils::WideToUtf8(reference);
+        ASSERT_TRUE(host::WritePngFile(picture, reference)) << Utils::WideToUtf8(reference);
         return;
     }
     const std::optional<GoldenDifference> difference = DifferenceFromGolden(folders, name, picture);

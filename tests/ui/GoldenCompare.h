@@ -7,6 +7,7 @@
 #include "ui/toolkit/paint/Bitmap.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,10 @@ struct GoldenDifference {
 constexpr int kChannelTolerance = 4;
 constexpr size_t kMaxDifferingPixels = 20;
 bool IsWithinTolerance(const GoldenDifference& difference);
+
+// The largest difference of one channel (alpha, red, green, blue) between
+// two pixels of the same form: the one pixel comparer of the picture tests.
+int ChannelDifference(uint32_t a, uint32_t b);
 
 // How picture (premultiplied) differs from the reference
 // <golden>/<name>.<rasterizer>.png; nothing (and a GoogleTest failure) when

@@ -17,7 +17,7 @@
 #include "ui/toolkit/archive/SkinArchive.h"
 #include "ui/toolkit/archive/SkinFiles.h"
 #include "ui/toolkit/controls/CControlUI.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/toolkit/window/Messages.h"
@@ -137,7 +137,7 @@ bool Run(const Options& options) {
                                    isArchive ? Utils::ParentFolder(options.skin) : options.skin);
 
     ViewedWindow window;
-    toolkit::HeadlessHost host(window);
+    host::HeadlessHost host(window);
     window.SetFileLoader([&files](std::wstring_view name) { return files.Load(name); });
     window.SetScale(options.scale);
     const auto xml = files.Load(isArchive ? options.window : FindInFolder(options.skin, options.window));

@@ -31,11 +31,11 @@ constexpr int kWindowIconId = 145;
 constexpr wchar_t kFolderChooserTitle[] = L"选择一个文件夹";
 
 toolkit::CSequenceLabelUI* AsSequenceLabel(toolkit::CControlUI* control) {
-    return control ? static_cast<toolkit::CSequenceLabelUI*>(control->GetInterface(L"SequenceLabel")) : nullptr;
+    return toolkit::As<toolkit::CSequenceLabelUI>(control);
 }
 
 toolkit::CLabelUI* AsLabel(toolkit::CControlUI* control) {
-    return control ? static_cast<toolkit::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
+    return toolkit::As<toolkit::CLabelUI>(control);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ std::unique_ptr<toolkit::CControlUI> CMainWnd::CreateCustomControl(std::wstring_
 }
 
 int CMainWnd::CurrentPage() const {
-    auto* tab = m_MainTabLt ? static_cast<toolkit::CTabLayoutUI*>(m_MainTabLt->GetInterface(L"TabLayout")) : nullptr;
+    auto* tab = toolkit::As<toolkit::CTabLayoutUI>(m_MainTabLt);
     return tab ? tab->GetCurSel() : -1;
 }
 
@@ -112,7 +112,7 @@ void CMainWnd::OnWindowInit() {
         m_Poster = host->MakeCrossThreadPoster();
     }
 
-    // Step 4.
+    // The controls the window drives, found once.
     const auto find = [this](const wchar_t* name) { return toolkit::LookupControl(*this, name); };
     m_MainTabLt = find(L"mainTabLt");
     m_DefaultInstallBtn = find(L"defaultInstallBtn");
@@ -140,10 +140,10 @@ void CMainWnd::OnWindowInit() {
     m_AbLeftBtn = find(L"ableftBtn");
     m_AbRightBtn = find(L"abrightBtn");
 
-    // Step 5.
+    // The language list starts on the user's language.
     if (m_LanguageCombo) SelectInitialLanguage();
 
-    // Step 6: the product name labels just as wide as the name.
+    // The product name labels just as wide as the name.
     for (toolkit::CControlUI* control : {m_SoftNameLbl, m_BTitleLbl[0], m_BTitleLbl[1], m_BTitleLbl[2]}) {
         toolkit::CLabelUI* label = AsLabel(control);
         if (!label) continue;
@@ -151,12 +151,13 @@ void CMainWnd::OnWindowInit() {
         toolkit::WriteControlText(label, kProductName);
     }
 
-    // Step 7.
+    // The installer job that downloads and runs the package, reporting
+    // through posted status records.
     m_Installer = std::make_unique<CDownloadInstaller>(
         [this](int32_t code, double value, const wchar_t* text) { PostStatus(code, value, text); }, L"", L"", L"",
         true, true, true);
 
-    // Steps 8 to 10.
+    // The installation on record, the folder to offer, the window centred.
     LoadInstallRecords();
     m_ExistingInstallation = !m_InstalledPath.empty() && platform::PathExists(m_InstalledPath);
     toolkit::WriteControlText(m_InstallDirEdit, GetDefaultInstallFolder());
@@ -167,20 +168,20 @@ void CMainWnd::OnWindowInit() {
 
 void CMainWnd::HandleExistingInstallation() {
     const InstallerConfig& config = InstallerConfig::Instance();
-    // Step 12.
+    // The language the installed product uses.
     ApplyInstalledLanguage(m_InstalledPath);
-    // Step 13.
+    // The product running: it cannot be replaced now.
     if (IsProcessRunning(kProductExe) != 0 && !config.m_InsNew) {
         ShowMessageBox(L"MessageBox1Wnd.xml", *this, std::wstring(kRunningText), std::wstring(kTipCaption));
         PostClose(1);
         return;
     }
-    // Step 14.
+    // Asked to install anew: over the installed one, without asking.
     if (config.m_InsNew) {
         StartInstall(m_InstalledPath, true, true);
         return;
     }
-    // Step 15.
+    // Otherwise the user chooses: install over it, or start it.
     switch (ShowMessageBox(L"InstalledPathTipWnd.xml", *this)) {
         case kMessageBoxOk:
             StartInstall(m_InstalledPath, true, true);
@@ -207,7 +208,7 @@ void CMainWnd::OnNotification(toolkit::Notification& notification) {
     } else if (type == L"timer" && fromRoot) {
         OnRootTimer(notification.wParam);
     } else if (type == L"itemselect" && sender && sender == m_LanguageCombo) {
-        auto* combo = static_cast<toolkit::CComboUI*>(m_LanguageCombo->GetInterface(L"Combo"));
+        auto* combo = toolkit::As<toolkit::CComboUI>(m_LanguageCombo);
         if (combo) ApplyLanguage(combo->GetCurSel());
     } else if (type == L"checknet" && fromRoot) {
         const bool poor = static_cast<uint32_t>(notification.wParam) > 0xFFFF;
@@ -236,7 +237,7 @@ void CMainWnd::OnTabSelect() {
 void CMainWnd::OnSelectChanged(toolkit::CControlUI* sender) {
     if (!sender) return;
     const auto showTreatyLike = [this] {
-        auto* option = m_TreatyBtn ? static_cast<toolkit::COptionUI*>(m_TreatyBtn->GetInterface(L"Option")) : nullptr;
+        auto* option = toolkit::As<toolkit::COptionUI>(m_TreatyBtn);
         if (option) option->Selected(toolkit::IsChecked(m_TreatyCb), false);
     };
     if (sender == m_TreatyCb) {

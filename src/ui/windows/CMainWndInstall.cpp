@@ -11,7 +11,9 @@
 #include "ui/windows/StatusValues.h"
 
 #include "config/InstallerConfig.h"
+#include "download/StatusCallback.h"
 #include "install/CDownloadInstaller.h"
+#include "install/InstallCodes.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "utils/Path.h"
@@ -73,7 +75,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
         m_Installer->Configure(config.m_DownloadUrl, m_InstalledPath, uninstaller, *full, desktopShortcut, quickLaunch,
                                m_ConsoleUserIsAdmin, m_ProcessIsAdmin, GetSelectedLanguageCode());
 
-    // Step 8: the network check first, or the start after this message.
+    // The network check first, or the start after this message.
     if (config.m_IsCheckNet) {
         // Waiting for a previous check is short: it only asks the network
         // list service. The window never waits for its own check.
@@ -113,7 +115,7 @@ void CMainWnd::ShowProductRunning(bool close) {
 }
 
 void CMainWnd::RaiseInstall(bool proceed, bool async) {
-    SendNotify(Root(), L"install", proceed ? 1 : 0, 0, async);
+    RaiseNotification(Root(), L"install", proceed ? 1 : 0, 0, async);
 }
 
 void CMainWnd::OnInstallNotification(bool proceed) {
@@ -159,7 +161,7 @@ void CMainWnd::OnInstallStatus(StatusRecord* received) {
     if (!record) return;
     const double scale = InstallerConfig::Instance().m_DownloadScale;
     switch (record->code) {
-        case 1001:
+        case DownloadCode::kBegins:
             if (!m_DownloaderStartReported) {
                 m_DownloaderStartReported = true;
                 m_AbValue = InstallerConfig::Instance().GetAbValue();
@@ -168,26 +170,26 @@ void CMainWnd::OnInstallStatus(StatusRecord* received) {
             StartStopwatch();
             Report(L"开始下载大包");
             break;
-        case 1002:
+        case DownloadCode::kProgress:
             ShowPercent(Progress::DownloadPercent(record->value, scale));
             break;
-        case 1003:
+        case DownloadCode::kComplete:
             Report(L"大包下载完毕", L"", static_cast<float>(StopwatchSeconds()));
             break;
-        case 1004:
+        case DownloadCode::kFailed:
             OnDownloadFailed(*record);
             break;
-        case 1006:
+        case DownloadCode::kDigestNote:
             ReportFailureReason(record->value, record->text, true);
             break;
-        case 2001:
+        case InstallCode::kBegins:
             WriteSettingsFiles();
             break;
-        case 2002:
+        case InstallCode::kProgress:
             m_ShownInstallFraction = Progress::AdvanceInstallFraction(m_ShownInstallFraction, record->value);
             ShowPercent(Progress::InstallPercent(m_ShownInstallFraction, scale));
             break;
-        case 2003: {
+        case InstallCode::kSucceeded: {
             Report(L"安装成功");
             toolkit::SetProgressValue(m_InstallPrg, 100);
             if (SkinFileExists(kInstalledProgressImage)) {
@@ -200,35 +202,35 @@ void CMainWnd::OnInstallStatus(StatusRecord* received) {
             FinishInstall();
             break;
         }
-        case 2004:
+        case InstallCode::kFailed:
             OnInstallFailed(*record);
             break;
-        case 3000:
+        case PackageValueCode::kInstallPath:
             m_ChosenInstallFolder = record->text;
             break;
-        case 3001:
+        case PackageValueCode::kStartExe:
             m_ProductExecutable = record->text;
             break;
-        case 3003:
+        case PackageValueCode::kUninstallEp:
             m_UninstallerToRecord = record->text;
             break;
-        case 3004:
+        case PackageValueCode::kStartUrl:
             m_StartUrl = record->text;
             break;
-        case 3005:
+        case PackageValueCode::kStartupStyle:
             m_StartupStyle = StatusValueToInt(record->value);
             break;
-        case 3007:
+        case PackageValueCode::kTopShowMs:
             m_TopShowDelay = StatusValueTo32Bits(record->value);
             break;
-        case 3008:
+        case PackageValueCode::kFinishCloseMs:
             m_FinishCloseDelay = StatusValueTo32Bits(record->value);
             break;
-        case 3009:
+        case PackageValueCode::kMessage:
             ShowMessageBox(L"MessageBox1Wnd.xml", *this, record->text, std::wstring(L"消息"));
             break;
-        case 5004:
-        case 5005:
+        case UninstallCode::kNotRun:
+        case UninstallCode::kFailed:
             ShowMessageBox(L"MessageBox1Wnd.xml", *this, std::wstring(kRunningText), std::wstring(kTipCaption));
             SelectPage(m_StartPage);
             if (m_ExistingInstallation) PostClose(1);
@@ -264,7 +266,7 @@ void CMainWnd::OnInstallFailed(const StatusRecord& record) {
     ShowMessageBox(L"MessageBox2Wnd.xml", *this, record.text.empty() ? std::wstring(L"安装失败") : record.text,
                    std::wstring(kTipCaption));
     m_ShownInstallFraction = 0.0;
-    auto* bar = m_InstallPrg ? static_cast<toolkit::CProgressUI*>(m_InstallPrg->GetInterface(L"Progress")) : nullptr;
+    auto* bar = toolkit::As<toolkit::CProgressUI>(m_InstallPrg);
     if (bar && bar->GetValue() >= 70) {
         toolkit::WriteControlText(m_ProgressLb, L"正在安装中:0%，请稍候...");
         toolkit::SetProgressValue(m_InstallPrg, 0);

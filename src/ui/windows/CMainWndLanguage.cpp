@@ -20,7 +20,7 @@ constexpr wchar_t kInstalledSettingsFile[] = L"config.ini";
 constexpr uint32_t kLanguageValueChars = 260;
 
 toolkit::CComboUI* AsCombo(toolkit::CControlUI* control) {
-    return control ? static_cast<toolkit::CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
+    return toolkit::As<toolkit::CComboUI>(control);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void CMainWnd::ApplyLanguage(int index) {
     // The labels whose width follows their text in the new language.
     for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn"}) {
         toolkit::CControlUI* control = toolkit::LookupControl(*this, name);
-        auto* label = control ? static_cast<toolkit::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
+        auto* label = toolkit::As<toolkit::CLabelUI>(control);
         if (!label) continue;
         const int width = TextWidth(*label, label->GetShownText()) + label->GetTextPadding().left;
         toolkit::FixControlWidth(label, width);

@@ -1,14 +1,7 @@
 #include "ui/windows/CMessageBoxWnd.h"
 
 #include "ui/toolkit/window/ControlOperations.h"
-
-namespace {
-
-// Visible, caption, system menu, thick frame, minimise and maximise boxes;
-// the window takes the caption and maximise bits off itself.
-constexpr uint32_t kDialogStyle = 0x10CF0000;
-
-}  // namespace
+#include "ui/toolkit/window/Messages.h"
 
 CMessageBoxWnd::CMessageBoxWnd(toolkit::SkinFrameParams params) : CSkinFrame(std::move(params)) {}
 
@@ -44,7 +37,7 @@ int32_t ShowMessageBox(const std::wstring& skinFile, toolkit::SkinWindowBase& ow
     toolkit::IWindowHost* ownerHost = owner.Host();
     if (!ownerHost) return kMessageBoxCancel;
     CMessageBoxWnd dialog(toolkit::InstallerWindowParams(skinFile));
-    std::unique_ptr<toolkit::IOwnedWindow> window = ownerHost->CreateOwnedWindow(dialog, kMessageBoxTitle, kDialogStyle);
+    std::unique_ptr<toolkit::IOwnedWindow> window = ownerHost->CreateOwnedWindow(dialog, kMessageBoxTitle, toolkit::kSkinWindowStyle);
     if (!window || !dialog.Host()) return kMessageBoxCancel;
     if (text) dialog.SetMessageText(*text);
     if (caption) dialog.SetCaptionText(*caption);

@@ -70,10 +70,8 @@ int SystemLanguageIndex(uint16_t languageId) {
 
 int LoadLanguageFrom(const SkinArchive* archive, int index, const std::wstring& code) {
     if (!archive) return 0;
-    const auto entry = archive->Find(kLanguageFileName);
-    if (!entry || entry->size == 0 || entry->size > kMaxLanguageFileBytes) return 0;
-    std::vector<uint8_t> bytes(entry->size);
-    if (!archive->Read(entry->index, bytes)) return 0;
+    const auto bytes = archive->Load(kLanguageFileName, kMaxLanguageFileBytes);
+    if (!bytes || bytes->empty()) return 0;
 
     const int chosen = ChooseIndex(index, code);
     const std::string member = Utils::WideToUtf8(CodeAt(chosen));
@@ -82,10 +80,10 @@ int LoadLanguageFrom(const SkinArchive* archive, int index, const std::wstring& 
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    const char* begin = reinterpret_cast<const char*>(bytes.data());
+    const char* begin = reinterpret_cast<const char*>(bytes->data());
     bool parsed = false;
     try {
-        parsed = reader->parse(begin, begin + bytes.size(), &root, &errors);
+        parsed = reader->parse(begin, begin + bytes->size(), &root, &errors);
     } catch (const std::exception&) {
         // Nesting past the reader's limit.
         parsed = false;

@@ -1,14 +1,17 @@
 #include "ui/windows/PendingStatus.h"
 
+#include "download/StatusCallback.h"
+#include "install/InstallCodes.h"
+
 #include <utility>
 
 bool PendingStatus::EndsAStage(int32_t code) {
     switch (code) {
-        case 1004:
-        case 2003:
-        case 2004:
-        case 5004:
-        case 5005:
+        case DownloadCode::kFailed:
+        case InstallCode::kSucceeded:
+        case InstallCode::kFailed:
+        case UninstallCode::kNotRun:
+        case UninstallCode::kFailed:
             return true;
         default:
             return false;

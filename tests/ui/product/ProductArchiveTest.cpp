@@ -8,7 +8,7 @@
 #include "support/TestFiles.h"
 #include "ui/toolkit/archive/SkinFiles.h"
 #include "ui/toolkit/controls/SequenceAnimation.h"
-#include "ui/toolkit/skin/ImageValue.h"
+#include "ui/toolkit/skin/ImageValueForm.h"
 #include "utils/Text.h"
 
 #include <gmock/gmock.h>

@@ -8,7 +8,7 @@
 #include "ProductSkin.h"
 #include "support/TestFiles.h"
 #include "ui/toolkit/archive/SkinFiles.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "utils/Text.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,9 @@ const test::GoldenFolders kFolders{NOTAVION_TEST_GOLDEN_DIR, NOTAVION_TEST_SNAPS
 
 // One window of the embedded skin on a headless host. Its resource folder
 // is empty, so every file it draws comes from the archive.
-class SkinWindow {
+class Win32Window {
 public:
-    explicit SkinWindow(const wchar_t* file) : m_Files(EmbeddedSkin(), m_Empty.Path()), m_Host(m_Window) {
+    explicit Win32Window(const wchar_t* file) : m_Files(EmbeddedSkin(), m_Empty.Path()), m_Host(m_Window) {
         m_Window.SetFileLoader([this](std::wstring_view name) { return m_Files.Load(name); });
         const auto xml = m_Files.Load(file);
         EXPECT_TRUE(xml.has_value()) << Utils::WideToUtf8(file);
@@ -34,7 +34,7 @@ public:
         EXPECT_TRUE(loaded) << Utils::WideToUtf8(error);
         m_Host.Render();
     }
-    HeadlessHost& Host() { return m_Host; }
+    host::HeadlessHost& Host() { return m_Host; }
     SkinWindowBase& Window() { return m_Window; }
 
     bool loaded = false;
@@ -43,13 +43,13 @@ private:
     const testsupport::TempFolder m_Empty;
     const SkinFiles m_Files;
     ProductWindow m_Window;
-    HeadlessHost m_Host;
+    host::HeadlessHost m_Host;
 };
 
 void Draw(const std::vector<Scene>& scenes) {
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
-        SkinWindow window(scene.file);
+        Win32Window window(scene.file);
         ASSERT_TRUE(window.loaded);
         scene.setUp(window.Window(), [&window](uint32_t ms) { window.Host().Advance(ms); });
         test::CompareWithGolden(kFolders, scene.name, window.Host().Render());

@@ -40,7 +40,7 @@ const std::vector<Scene>& MainWindowScenes() {
                   }),
         MainScene("main-installing", 2,
                   [](SkinWindowBase& window, const AdvanceClock& advance) {
-                      auto* animation = dynamic_cast<CSequenceLabelUI*>(window.FindControl(L"progressAnLb"));
+                      auto* animation = FindControl<CSequenceLabelUI>(window, L"progressAnLb");
                       ASSERT_NE(animation, nullptr);
                       animation->Restart();
                       SetProgressValue(window.FindControl(L"installPrg"), 40);

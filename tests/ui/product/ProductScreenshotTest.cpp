@@ -3,12 +3,13 @@
 // screen, and compared with the same window painted headlessly. The two
 // must agree in size, layout and colour wherever the window's region lies;
 // both pictures stay in the screenshot folder for a person to look at.
+#include "GoldenCompare.h"
 #include "ProductScenes.h"
-#include "platform/SkinWindow.h"
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/Win32Window.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 #include "ui/toolkit/controls/SequenceControls.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
 #include "utils/Text.h"
@@ -16,11 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace toolkit::product_test {
 namespace {
-namespace probe = platform::probe;
+namespace probe = host::probe;
 
 // A pixel differs when a channel is further apart than this; the window's
 // picture and the screen's copy of it should be the same bytes, but the
@@ -39,14 +39,6 @@ public:
     }
 };
 
-int ChannelDistance(uint32_t a, uint32_t b) {
-    int distance = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    }
-    return distance;
-}
-
 std::wstring Artifact(const std::string& name, const char* kind) {
     return Utils::Utf8ToWide(std::string(NOTAVION_TEST_SCREENSHOT_DIR) + "/" + name + "." + kind + ".png");
 }
@@ -54,8 +46,8 @@ std::wstring Artifact(const std::string& name, const char* kind) {
 void Photograph(const Scene& scene) {
     SCOPED_TRACE(scene.name);
     ProductFrame frame(scene.file);
-    platform::SkinWindow window(frame);
-    ASSERT_TRUE(window.Create(nullptr, L"Notavion", platform::kMainWindowStyle));
+    host::Win32Window window(frame);
+    ASSERT_TRUE(window.Create(nullptr, L"Notavion", host::kMainWindowStyle));
     ASSERT_NE(frame.Root(), nullptr);
     window.CenterWindow();
     scene.setUp(frame, [](uint32_t) {});
@@ -86,8 +78,8 @@ void Photograph(const Scene& scene) {
 
     Bitmap shot(size.cx, size.cy);
     shot.pixels = screen;
-    EXPECT_TRUE(WritePngFile(shot, Artifact(scene.name, "screen")));
-    EXPECT_TRUE(WritePngFile(picture, Artifact(scene.name, "headless")));
+    EXPECT_TRUE(host::WritePngFile(shot, Artifact(scene.name, "screen")));
+    EXPECT_TRUE(host::WritePngFile(picture, Artifact(scene.name, "headless")));
 
     const std::vector<uint8_t> region = probe::RegionMask(window.Handle(), size.cx, size.cy);
     size_t inRegion = 0;
@@ -97,7 +89,9 @@ void Photograph(const Scene& scene) {
         for (int x = 0; x < size.cx; ++x) {
             if (!region[static_cast<size_t>(y) * size.cx + x]) continue;
             ++inRegion;
-            const int distance = ChannelDistance(shot.At(x, y), Unpremultiply(picture.At(x, y)));
+            // Colour only: the screen has no alpha.
+            const int distance = test::ChannelDifference(shot.At(x, y) | 0xFF000000u,
+                                                         Unpremultiply(picture.At(x, y)) | 0xFF000000u);
             worst = std::max(worst, distance);
             if (distance > kChannelTolerance) ++differing;
         }
@@ -108,7 +102,7 @@ void Photograph(const Scene& scene) {
 }
 
 TEST(ProductScreenshots, EveryWindowOnScreenLooksAsItsHeadlessPicture) {
-    platform::RegisterShadowClass();
+    host::RegisterShadowClass();
     for (const Scene& scene : MainWindowScenes()) Photograph(scene);
     for (const Scene& scene : DialogScenes()) Photograph(scene);
 }

@@ -8,18 +8,25 @@
 
 #include "platform/Environment.h"
 #include "platform/TextRasterizer.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/paint/Bitmap.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Grey levels (0 black … 255 white, row by row) as an opaque picture.
+toolkit::Bitmap GrayPicture(int width, int height, const std::vector<uint8_t>& gray) {
+    toolkit::Bitmap picture(width, height);
+    for (size_t i = 0; i < gray.size() && i < picture.pixels.size(); ++i)
+        picture.pixels[i] = 0xFF000000u | uint32_t{gray[i]} << 16 | uint32_t{gray[i]} << 8 | gray[i];
+    return picture;
+}
 
 struct Sheet {
     int width, height;
@@ -46,13 +53,7 @@ struct Sheet {
         return landed;
     }
 
-    // The sheet as an opaque picture.
-    toolkit::Bitmap Picture() const {
-        toolkit::Bitmap picture(width, height);
-        for (size_t i = 0; i < gray.size(); ++i)
-            picture.pixels[i] = 0xFF000000u | uint32_t{gray[i]} << 16 | uint32_t{gray[i]} << 8 | gray[i];
-        return picture;
-    }
+    toolkit::Bitmap Picture() const { return GrayPicture(width, height, gray); }
 
     void Fill(int x, int y, int w, int h) {
         for (int row = std::max(0, y); row < std::min(height, y + h); ++row) {
@@ -62,12 +63,7 @@ struct Sheet {
 };
 
 bool SavePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& gray) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    auto write = [](void* context, void* data, int size) {
-        static_cast<std::ofstream*>(context)->write(static_cast<const char*>(data), size);
-    };
-    return stbi_write_png_to_func(write, &out, width, height, 1, gray.data(), width) != 0 && out.good();
+    return host::WritePngFile(GrayPicture(width, height, gray), path.wstring());
 }
 
 TEST(TextSample, DrawsTheSkinFontsOntoASheet) {

@@ -1,15 +1,11 @@
 // The painter on tiny bitmaps: every image key, fills, anti-aliased
-// rounded borders, the clip and offset stack, the device scale.
+// rounded borders, the clip stack, the device scale.
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/paint/Image.h"
-#include "ui/toolkit/skin/ImageValue.h"
+#include "ui/toolkit/paint/ImageValue.h"
 
 #include <gtest/gtest.h>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
 
 #include <string>
 
@@ -33,14 +29,16 @@ Image MakeImage(std::initializer_list<std::initializer_list<uint32_t>> rows) {
     return Image(std::move(pixels));
 }
 
+// A PNG file of straight RGBA bytes, top row first.
 std::string EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-        },
-        &png, width, height, 4, rgba.data(), width * 4);
-    return png;
+    Bitmap picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            picture.Row(y)[x] = Premultiply(uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+        }
+    }
+    return host::EncodePng(picture);
 }
 
 uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
@@ -240,14 +238,13 @@ TEST(Canvas, RoundedBordersAreAntiAliasedAndStraightEdgesSolid) {
     EXPECT_EQ(Alpha(square.At(2, 2)), 0u);
 }
 
-TEST(Canvas, ClipAndOffsetAreSavedAndRestored) {
+TEST(Canvas, TheClipIsSavedAndRestored) {
     Bitmap target(6, 6);
     Canvas canvas(target);
     canvas.Save();
-    canvas.Translate(2, 2);
-    canvas.IntersectClip(Rect{0, 0, 2, 2});
+    canvas.IntersectClip(Rect{2, 2, 4, 4});
     canvas.FillRect(Rect{-5, -5, 10, 10}, kRed);
-    EXPECT_EQ(canvas.ClipBounds(), (Rect{0, 0, 2, 2}));
+    EXPECT_EQ(canvas.ClipBounds(), (Rect{2, 2, 4, 4}));
     canvas.Restore();
     canvas.Restore();  // one too many: nothing happens
     canvas.FillRect(Rect{0, 0, 1, 1}, kBlue);

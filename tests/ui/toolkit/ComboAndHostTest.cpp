@@ -31,12 +31,12 @@ const char* const kComboSkin = R"(<Window size="200,60">
 </Window>)";
 
 CComboUI* Combo(SkinWindowBase& window, const wchar_t* name) {
-    return static_cast<CComboUI*>(window.FindControl(name)->GetInterface(L"Combo"));
+    return FindControl<CComboUI>(window, name);
 }
 
 TEST(Combo, SelectingRaisesItemSelectWithTheNewAndOldPositions) {
     RecordingWindow window;
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     ASSERT_TRUE(LoadXml(window, kComboSkin));
     CComboUI* list = Combo(window, L"list");
     EXPECT_EQ(list->GetCurSel(), -1);
@@ -52,7 +52,7 @@ TEST(Combo, SelectingRaisesItemSelectWithTheNewAndOldPositions) {
 
 TEST(Combo, ClicksStepThroughTheItemsAndTheArrowKeysStepBothWays) {
     RecordingWindow window;
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     ASSERT_TRUE(LoadXml(window, kComboSkin));
     CComboUI* list = Combo(window, L"list");
     std::vector<int> positions;
@@ -95,7 +95,7 @@ TEST(HeadlessHostMessages, PostsFromOtherThreadsArriveInOrderAndLateOnesFail) {
     MessageWindow window;
     CrossThreadPoster poster;
     {
-        HeadlessHost host(window);
+        host::HeadlessHost host(window);
         poster = host.MakeCrossThreadPoster();
         constexpr uintptr_t kCount = 200;
         std::thread worker([&] {
@@ -114,7 +114,7 @@ TEST(HeadlessHostMessages, PostsFromOtherThreadsArriveInOrderAndLateOnesFail) {
 
 TEST(HeadlessHostMessages, PumpUntilGivesUpAfterItsTime) {
     MessageWindow window;
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     EXPECT_FALSE(host.PumpUntil([] { return false; }, 50));
 }
 

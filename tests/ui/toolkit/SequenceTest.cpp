@@ -195,7 +195,7 @@ TEST(SequenceLabel, WithoutAutostartNothingUntilRestart) {
     RecordingWindow window;
     ASSERT_TRUE(LoadXml(window, R"(<Window size="40,40"><VerticalLayout name="v">
         <SequenceLabel name="a" sequencebkimage="f%d.png" sequencecount="3" sequencespan="10"/></VerticalLayout></Window>)"));
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     auto* a = static_cast<CSequenceLabelUI*>(window.FindControl(L"a"));
     host.Advance(100);
     EXPECT_EQ(ShownFrame(a), L"");

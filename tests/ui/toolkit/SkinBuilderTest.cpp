@@ -63,7 +63,7 @@ TEST(SkinBuilder, TheFullTestSkinBuildsEveryElement) {
 
 TEST(SkinBuilder, TabLayoutsStartOnTheirFirstPage) {
     FullSkin skin;
-    auto* pages = static_cast<CTabLayoutUI*>(skin[L"pages"]->GetInterface(L"TabLayout"));
+    auto* pages = As<CTabLayoutUI>(skin[L"pages"]);
     EXPECT_EQ(pages->GetCurSel(), 0);
     EXPECT_TRUE(skin[L"page0"]->IsVisible());
     EXPECT_FALSE(skin[L"page1"]->IsVisible());
@@ -124,7 +124,7 @@ TEST(SkinBuilder, BrokenSkinsFailCleanly) {
             EXPECT_EQ(window.Root(), nullptr) << c.what;
         }
         // Whatever built can be painted.
-        HeadlessHost host(window);
+        host::HeadlessHost host(window);
         host.Render();
     }
 }
@@ -153,7 +153,7 @@ TEST(Layout, BoxesShareWhatTheFixedChildrenLeave) {
           </HorizontalLayout>
           <Control name="rest"/>
         </VerticalLayout></Window>)"));
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     host.Render();
     auto pos = [&](const wchar_t* name) { return window.FindControl(name)->GetPos(); };
     EXPECT_EQ(pos(L"top"), (Rect{0, 0, 100, 10}));

@@ -1,7 +1,7 @@
 // A window whose skin is not in the program's archive reads its files from
 // the resource folder on disk: the program's folder, then the skin folder.
 #include "ui/toolkit/frame/CSkinFrame.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
@@ -58,10 +58,9 @@ TEST(SkinFrameOnDisk, ReadsTheSkinAndItsImagesFromTheProgramsFolder) {
     params.skinFolder = skin.Name();
     params.skinFile = L"Disk.xml";
     CSkinFrame frame(params);
-    HeadlessHost host(frame);
+    host::HeadlessHost host(frame);
     std::wstring error;
     ASSERT_EQ(frame.LoadFromResource(&error), SkinLoad::kLoaded) << Utils::WideToUtf8(error);
-    EXPECT_EQ(CSkinFrame::ResourceFolder(), Utils::WithTrailingSeparator(skin.Folder()));
     EXPECT_TRUE(frame.SkinFileExists(L"res\\check_sel.png"));
     EXPECT_FALSE(frame.SkinFileExists(L"res\\missing.png"));
     // The image is drawn: no longer the empty window's transparent black.

@@ -4,7 +4,7 @@
 // builder callback as the installer's main window makes them.
 #include "ui/toolkit/archive/SkinArchive.h"
 #include "ui/toolkit/archive/SkinFiles.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/toolkit/skin/ControlRegistry.h"
 #include "ui/toolkit/window/SkinWindowBase.h"
 #include "utils/Text.h"
@@ -47,7 +47,7 @@ class FullSkin {
 public:
     explicit FullSkin(float scale = 1.0f) {
         EXPECT_TRUE(archive.OpenFromFile(FullSkinArchivePath()));
-        host = std::make_unique<HeadlessHost>(window);
+        host = std::make_unique<host::HeadlessHost>(window);
         window.SetFileLoader([this](std::wstring_view name) { return files.Load(name); });
         window.SetScale(scale);
         const auto xml = files.Load(L"MainWnd.xml");
@@ -62,7 +62,7 @@ public:
     SkinArchive archive;
     SkinFiles files{&archive, L""};
     RecordingWindow window;
-    std::unique_ptr<HeadlessHost> host;
+    std::unique_ptr<host::HeadlessHost> host;
     bool loaded = false;
 };
 

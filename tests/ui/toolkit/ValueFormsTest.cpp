@@ -1,6 +1,6 @@
 // The value forms of skin attributes: colours, lists, image values and
 // text references.
-#include "ui/toolkit/skin/ImageValue.h"
+#include "ui/toolkit/skin/ImageValueForm.h"
 #include "ui/toolkit/skin/TextTable.h"
 #include "ui/toolkit/skin/ValueForms.h"
 

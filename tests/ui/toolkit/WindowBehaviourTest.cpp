@@ -29,7 +29,7 @@ Point Centre(const CControlUI* control) {
 TEST(WindowInput, HoverPressAndClick) {
     FullSkin skin;
     auto* go = static_cast<CButtonUI*>(skin[L"go"]);
-    HeadlessHost& host = *skin.host;
+    host::HeadlessHost& host = *skin.host;
     ASSERT_TRUE(host.MoveTo(L"go"));
     EXPECT_TRUE(go->IsHot());
     host.PressAt(Centre(go));
@@ -69,7 +69,7 @@ TEST(WindowInput, CheckBoxesToggleWithClickThenSelectChanged) {
 
 TEST(WindowInput, TabMovesTheFocusAndSpacePresses) {
     FullSkin skin;
-    HeadlessHost& host = *skin.host;
+    host::HeadlessHost& host = *skin.host;
     // The focus order: visible, enabled buttons, check boxes and the edit
     // field, in the tree's order; the hidden page's controls are left out.
     std::vector<std::wstring> order;
@@ -148,7 +148,7 @@ TEST(CaptionButtons, CloseMinimiseMaximiseRestore) {
     ASSERT_TRUE(LoadXml(window, R"(<Window size="200,30"><HorizontalLayout>
         <Button name="closebtn"/><Button name="minbtn"/><Button name="maxbtn"/><Button name="restorebtn"/><Button name="other"/>
         </HorizontalLayout></Window>)"));
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     for (const wchar_t* name : {L"minbtn", L"maxbtn", L"restorebtn", L"other"}) ASSERT_TRUE(host.Click(name));
     EXPECT_THAT(host.SystemCommands(), ElementsAre(kScMinimize, kScMaximize, kScRestore));
     EXPECT_FALSE(host.Closed());
@@ -164,7 +164,7 @@ TEST(HitTest, TheCaptionBandDragsExceptOverButtonsOptionsAndTexts) {
           <Label name="label" width="40" text="title"/><Button name="button" width="30"/><Option name="option" width="30"/>
           <Text name="text" width="30"/><CheckBox name="check" width="20"/><Control name="plain"/>
         </HorizontalLayout><Control name="body"/></VerticalLayout></Window>)"));
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     host.Render();
     struct Case {
         const wchar_t* control;
@@ -186,7 +186,7 @@ TEST(HitTest, TheCaptionBandDragsExceptOverButtonsOptionsAndTexts) {
 TEST(HitTest, SizeBoxMarginsGiveBordersUnlessMaximised) {
     RecordingWindow window;
     ASSERT_TRUE(LoadXml(window, R"(<Window size="100,100" sizebox="4,4,4,4" caption="0,0,0,30"><Control/></Window>)"));
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     host.Render();
     EXPECT_EQ(window.HitTest(Point{1, 1}), kHtTopLeft);
     EXPECT_EQ(window.HitTest(Point{98, 50}), kHtRight);
@@ -217,7 +217,7 @@ TEST(Notifications, QueuedOnesWaitForTheHostAndKeepTheirOrder) {
 TEST(ControlTimers, TicksArriveAsNotificationsThenAtTheControl) {
     RecordingWindow window;
     ASSERT_TRUE(LoadXml(window, R"(<Window size="10,10"><Control name="c"/></Window>)"));
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     CControlUI* c = window.FindControl(L"c");
     ASSERT_TRUE(SetControlTimer(window, c, 5, 100));
     host.Advance(350);
@@ -271,7 +271,7 @@ TEST(Labels, CenterValignStillCentresVertically) {
         <Label name="center" valign="center" text="中" height="50"/>
         <Label name="top" valign="top" text="中" height="50"/>
         <Label name="bottom" valign="bottom" text="中" height="50"/></VerticalLayout></Window>)"));
-    HeadlessHost host(window);
+    host::HeadlessHost host(window);
     const Bitmap& picture = host.Render();
     // The rows that hold ink, per label.
     auto inkRows = [&](const wchar_t* name) {
@@ -315,10 +315,10 @@ TEST(ModalRun, TheResponderAnswersTheDialog) {
     const Case cases[] = {{L"closebtn", 1}, {L"other", -1}, {nullptr, -1}};
     for (const Case& c : cases) {
         test::RecordingWindow dialog;
-        HeadlessHost host(dialog);
+        host::HeadlessHost host(dialog);
         ASSERT_TRUE(test::LoadXml(dialog, R"(<Window size="100,40"><HorizontalLayout>
             <Button name="closebtn"/><Button name="other"/></HorizontalLayout></Window>)"));
-        const test::ModalResponderGuard responder([&](HeadlessHost& running) {
+        const test::ModalResponderGuard responder([&](host::HeadlessHost& running) {
             if (c.clicked) {
                 EXPECT_TRUE(running.Click(c.clicked));
             }
@@ -335,7 +335,7 @@ TEST(ModalRun, TheResponderAnswersTheDialog) {
 TEST(ModalRun, AScopesResponderIsGoneAfterIt) {
     int answered = 0;
     const auto answerInAScope = [&answered] {
-        const test::ModalResponderGuard responder([&answered](HeadlessHost& running) {
+        const test::ModalResponderGuard responder([&answered](host::HeadlessHost& running) {
             ++answered;
             running.Click(L"closebtn");
         });
@@ -343,7 +343,7 @@ TEST(ModalRun, AScopesResponderIsGoneAfterIt) {
     };
     answerInAScope();
     test::RecordingWindow dialog;
-    HeadlessHost host(dialog);
+    host::HeadlessHost host(dialog);
     ASSERT_TRUE(test::LoadXml(dialog, R"(<Window size="100,40"><HorizontalLayout>
         <Button name="closebtn"/></HorizontalLayout></Window>)"));
     EXPECT_EQ(dialog.RunModal(), -1) << "nobody answers the run";

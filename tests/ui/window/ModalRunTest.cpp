@@ -2,14 +2,13 @@
 // however the dialog ends, with the close request's result.
 #include "WindowTestFrame.h"
 
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 
 namespace windowtest {
-namespace probe = platform::probe;
+namespace probe = host::probe;
 
 using ModalRunTest = WindowTest;
 
-constexpr uint32_t kWmSysCommand = 0x0112;
 constexpr uint32_t kCheckOwner = kWmApp + 1;
 constexpr uint32_t kDestroyNow = kWmApp + 2;
 
@@ -57,7 +56,7 @@ TEST_F(ModalRunTest, AQuitMessageEndsTheRunAndIsPostedAgain) {
     constexpr uint32_t kQuitNow = kWmApp + 3;
     dialog->frame.handler = [](uint32_t message, uintptr_t, intptr_t) {
         if (message != kQuitNow) return false;
-        platform::probe::Post(nullptr, 0x0012 /* WM_QUIT */, 5, 0);
+        host::probe::Post(nullptr, 0x0012 /* WM_QUIT */, 5, 0);
         return true;
     };
     probe::Post(dialog->window.Handle(), kQuitNow, 0, 0);
@@ -65,7 +64,7 @@ TEST_F(ModalRunTest, AQuitMessageEndsTheRunAndIsPostedAgain) {
     EXPECT_TRUE(probe::IsEnabled(main->window.Handle()));
     // The dialog is still there; the application loop sees the quit.
     EXPECT_TRUE(dialog->window.Exists());
-    EXPECT_EQ(platform::RunMessageLoop(), 5);
+    EXPECT_EQ(host::RunMessageLoop(), 5);
 }
 
 TEST_F(ModalRunTest, PumpingBrieflyHandlesWaitingMessagesAndPassesAQuitOn) {
@@ -74,16 +73,16 @@ TEST_F(ModalRunTest, PumpingBrieflyHandlesWaitingMessagesAndPassesAQuitOn) {
     int notes = 0;
     main->frame.handler = [&notes](uint32_t message, uintptr_t, intptr_t) { return message == kNote && ++notes > 0; };
     probe::Post(main->window.Handle(), kNote, 0, 0);
-    platform::PumpMessagesBriefly(&main->window);
+    host::PumpMessagesBriefly(&main->window);
     EXPECT_EQ(notes, 1);
 
     // A quiet queue does not hold it (the test would time out), and a quit
     // message ends it and stays for the application loop.
-    platform::PumpMessagesBriefly(&main->window);
+    host::PumpMessagesBriefly(&main->window);
     probe::Post(nullptr, 0x0012 /* WM_QUIT */, 9, 0);
     probe::Post(main->window.Handle(), kNote, 0, 0);
-    platform::PumpMessagesBriefly(&main->window);
-    EXPECT_EQ(platform::RunMessageLoop(), 9);
+    host::PumpMessagesBriefly(&main->window);
+    EXPECT_EQ(host::RunMessageLoop(), 9);
 }
 
 }  // namespace windowtest

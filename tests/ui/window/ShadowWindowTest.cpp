@@ -3,10 +3,10 @@
 #include "WindowTestFrame.h"
 #include "WindowDeadline.h"
 
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 
 namespace windowtest {
-namespace probe = platform::probe;
+namespace probe = host::probe;
 
 using ShadowWindowTest = WindowTest;
 

@@ -3,7 +3,7 @@
 // program without the skin resource gets an empty window and no report.
 #include "WindowTestFrame.h"
 
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 #include "support/ChildRole.h"
 #include "utils/Process.h"
 
@@ -13,7 +13,7 @@
 #include <thread>
 
 namespace windowtest {
-namespace probe = platform::probe;
+namespace probe = host::probe;
 using testsupport::CompanionProgram;
 
 namespace {

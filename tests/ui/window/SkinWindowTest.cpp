@@ -4,12 +4,12 @@
 #include "WindowTestFrame.h"
 #include "WindowDeadline.h"
 
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 #include "ui/toolkit/archive/SharedSkinArchive.h"
 #include "ui/toolkit/controls/CEditUI.h"
 
 namespace windowtest {
-namespace probe = platform::probe;
+namespace probe = host::probe;
 
 using SkinWindowTest = WindowTest;
 
@@ -141,7 +141,6 @@ TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(probe::ClassName(field), L"Edit");
     // Typed into the native field: the control follows.
-    constexpr uint32_t kWmChar = 0x0102;
     for (const wchar_t c : std::wstring(L"\\x")) probe::Post(field, kWmChar, c, 1);
     probe::PumpUntil([&] { return edit->GetText() == L"C:\\Apps\\x"; }, kSettleMs);
     EXPECT_EQ(edit->GetText(), L"C:\\Apps\\x");
@@ -149,7 +148,6 @@ TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl
     EXPECT_EQ(changes.back(), L"C:\\Apps\\x");
 
     // Tab takes the focus to the next control and the field goes.
-    constexpr uint32_t kWmKeyDown = 0x0100;
     constexpr uint32_t kVkTab = 0x09;
     probe::Post(field, kWmKeyDown, kVkTab, 1);
     EXPECT_TRUE(probe::PumpUntil([&] { return !probe::Exists(field); }, kSettleMs)) << "the field stays";

@@ -8,7 +8,7 @@
 // With --hold the program, once the window is created, prints
 // "window <handle>" (decimal) and a new line and runs its messages until a
 // quit message, so that a test looks at the screen while it still runs.
-#include "platform/SkinWindow.h"
+#include "ui/host/win32/Win32Window.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 
 #include <cstdint>
@@ -18,14 +18,14 @@
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 64;
     const bool hold = argc > 2 && std::wstring(argv[2]) == L"--hold";
-    platform::RegisterShadowClass();
+    host::RegisterShadowClass();
     toolkit::CSkinFrame frame(toolkit::InstallerWindowParams(argv[1]));
-    platform::SkinWindow window(frame);
-    if (!window.Create(nullptr, L"Notavion", platform::kMainWindowStyle)) return 3;
+    host::Win32Window window(frame);
+    if (!window.Create(nullptr, L"Notavion", host::kMainWindowStyle)) return 3;
     if (hold) {
         std::printf("window %llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window.Handle())));
         std::fflush(stdout);
-        platform::RunMessageLoop();
+        host::RunMessageLoop();
     }
     return frame.Root() ? 2 : 0;
 }

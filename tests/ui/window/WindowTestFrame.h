@@ -1,7 +1,7 @@
 #pragma once
 // A skinned window of the test skin on a real Win32 window, and the
 // fixture that makes and cleans up such windows.
-#include "platform/SkinWindow.h"
+#include "ui/host/win32/Win32Window.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/window/Messages.h"
 
@@ -19,15 +19,19 @@ using toolkit::kScClose;
 using toolkit::kScMaximize;
 using toolkit::kScRestore;
 using toolkit::kVkEscape;
+using toolkit::kWmChar;
 using toolkit::kWmClose;
+using toolkit::kWmKeyDown;
+using toolkit::kWmSysCommand;
+using toolkit::kWsCaption;
+using toolkit::kWsClipChildren;
+using toolkit::kWsClipSiblings;
+using toolkit::kWsExLayered;
+using toolkit::kWsExTransparent;
+using toolkit::kWsMaximizeBox;
+using toolkit::kWsVisible;
 
 constexpr uint32_t kWmApp = 0x8000;
-constexpr uint32_t kWsCaption = 0x00C00000;
-constexpr uint32_t kWsMaximizeBox = 0x00010000;
-constexpr uint32_t kWsClipSiblings = 0x04000000;
-constexpr uint32_t kWsClipChildren = 0x02000000;
-constexpr uint32_t kWsExLayered = 0x00080000;
-constexpr uint32_t kWsExTransparent = 0x00000020;
 
 // The frame of the tests: makes the animation controls, and records the
 // window messages it sees; a handler may take them.
@@ -46,7 +50,7 @@ public:
 struct TestWindow {
     explicit TestWindow(const wchar_t* skinFile) : frame(skinFile), window(frame) {}
     TestFrame frame;
-    platform::SkinWindow window;
+    host::Win32Window window;
 };
 
 class WindowTest : public ::testing::Test {

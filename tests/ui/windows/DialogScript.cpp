@@ -9,10 +9,10 @@
 namespace testsupport {
 
 DialogScript::DialogScript() {
-    toolkit::HeadlessHost::SetModalResponder([this](toolkit::HeadlessHost& dialog) { Respond(dialog); });
+    host::HeadlessHost::SetModalResponder([this](host::HeadlessHost& dialog) { Respond(dialog); });
 }
 
-DialogScript::~DialogScript() { toolkit::HeadlessHost::SetModalResponder(nullptr); }
+DialogScript::~DialogScript() { host::HeadlessHost::SetModalResponder(nullptr); }
 
 std::vector<std::wstring> DialogScript::ShownSkins() const {
     std::vector<std::wstring> skins;
@@ -20,7 +20,7 @@ std::vector<std::wstring> DialogScript::ShownSkins() const {
     return skins;
 }
 
-void DialogScript::Respond(toolkit::HeadlessHost& dialog) {
+void DialogScript::Respond(host::HeadlessHost& dialog) {
     auto* frame = dynamic_cast<toolkit::CSkinFrame*>(&dialog.Window());
     ShownDialog shown;
     shown.skinFile = frame ? frame->GetSkinFile() : L"?";

@@ -2,7 +2,7 @@
 // Answers the installer's dialogs on the headless host as a user would,
 // one planned answer after another, and notes every dialog shown: its
 // skin, its text and caption, and whether its owner took input meanwhile.
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 
 #include <deque>
 #include <functional>
@@ -46,7 +46,7 @@ public:
     bool AllPlannedUsed() const { return m_Plan.empty(); }
 
 private:
-    void Respond(toolkit::HeadlessHost& dialog);
+    void Respond(host::HeadlessHost& dialog);
 
     struct Step {
         DialogAnswer answer;

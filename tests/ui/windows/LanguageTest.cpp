@@ -101,11 +101,11 @@ protected:
         toolkit::ClearInterfaceTextsForTesting();
     }
     int Selected() const {
-        auto* combo = static_cast<toolkit::CComboUI*>(m_Window->FindControl(L"languageCombo")->GetInterface(L"Combo"));
+        auto* combo = toolkit::FindControl<toolkit::CComboUI>(*m_Window, L"languageCombo");
         return combo->GetCurSel();
     }
     std::wstring Shown(const wchar_t* name) const {
-        return static_cast<toolkit::CLabelUI*>(m_Window->FindControl(name)->GetInterface(L"Label"))->GetShownText();
+        return toolkit::FindControl<toolkit::CLabelUI>(*m_Window, name)->GetShownText();
     }
     std::vector<std::wstring> m_SavedLanguage;
 };
@@ -174,7 +174,7 @@ TEST_F(WindowLanguage, TheUserPicksALanguageAndTheLabelsFitTheirNewTexts) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(Click(L"languageCombo"));
     EXPECT_EQ(Shown(L"lbLanguage"), L"Sprache");
     // The label is as wide as its new text plus its left text padding.
-    auto* typed = static_cast<toolkit::CLabelUI*>(label->GetInterface(L"Label"));
+    auto* typed = toolkit::As<toolkit::CLabelUI>(label);
     EXPECT_EQ(label->GetFixedWidth(), typed->MeasureShownText().cx + 4);
     EXPECT_LT(label->GetFixedWidth(), englishWidth) << "\"Sprache\" is narrower than \"Language\"";
     // The low-space text of the chosen language.

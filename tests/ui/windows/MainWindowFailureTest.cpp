@@ -41,7 +41,7 @@ protected:
     // Page 1 with folder typed in, then "立即安装" of that page.
     void InstallIntoTypedFolder(const std::wstring& folder) {
         ASSERT_TRUE(Click(L"customeBtn"));
-        auto* edit = static_cast<toolkit::CEditUI*>(m_Window->FindControl(L"installDirEdit")->GetInterface(L"Edit"));
+        auto* edit = toolkit::FindControl<toolkit::CEditUI>(*m_Window, L"installDirEdit");
         ASSERT_NE(edit, nullptr);
         edit->SetTextFromUser(folder);
         ASSERT_TRUE(Click(L"customeInstallBtn"));
@@ -265,7 +265,7 @@ TEST_F(MainWindowFailure, AnEndTheWindowsQueueRefusedStillReachesTheWindow) {
     // queue refuses that news once, as a full queue would.
     std::atomic<int> refused{0};
     Open();
-    m_Host->RefuseCrossThreadPosts([&](const toolkit::HeadlessHost::Message& message) {
+    m_Host->RefuseCrossThreadPosts([&](const host::HeadlessHost::Message& message) {
         if (message.message != kInstallStatusMessage) return false;
         const auto* record = reinterpret_cast<const StatusRecord*>(message.lParam);
         return record->code == 1004 && refused.fetch_add(1) == 0;

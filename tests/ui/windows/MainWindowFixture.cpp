@@ -136,7 +136,7 @@ void MainWindowTest::Open() {
         return platform::PathExists(request.target) &&
                platform::ShellOpen(request.target, L"", request.folder, request.show);
     });
-    m_Host = std::make_unique<toolkit::HeadlessHost>(*m_Window);
+    m_Host = std::make_unique<host::HeadlessHost>(*m_Window);
     ASSERT_EQ(m_Window->LoadFromResource(), toolkit::SkinLoad::kLoaded);
     m_Host->Pump();
 }
@@ -163,7 +163,7 @@ bool MainWindowTest::IsChecked(const std::wstring& name) const { return toolkit:
 
 int MainWindowTest::ProgressValue() const {
     auto* control = m_Window->FindControl(L"installPrg");
-    auto* bar = control ? static_cast<toolkit::CProgressUI*>(control->GetInterface(L"Progress")) : nullptr;
+    auto* bar = toolkit::As<toolkit::CProgressUI>(control);
     return bar ? bar->GetValue() : -1;
 }
 

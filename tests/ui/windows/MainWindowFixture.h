@@ -14,7 +14,7 @@
 #include "support/TestFiles.h"
 
 #include "config/InstallerConfig.h"
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 #include "ui/windows/CMainWnd.h"
 #include "utils/Text.h"
 
@@ -93,7 +93,7 @@ protected:
     DialogScript m_Dialogs;
     std::vector<CMainWnd::ShellRequest> m_ShellRequests;
     std::unique_ptr<CMainWnd> m_Window;
-    std::unique_ptr<toolkit::HeadlessHost> m_Host;
+    std::unique_ptr<host::HeadlessHost> m_Host;
 
 private:
     InstallerConfig m_SavedConfig{L""};

@@ -42,7 +42,7 @@ std::wstring Profile(const std::wstring& file, const wchar_t* section, const wch
 void Untick(CMainWnd& window, const wchar_t* name) {
     auto* control = window.FindControl(name);
     ASSERT_NE(control, nullptr) << name;
-    static_cast<toolkit::COptionUI*>(control->GetInterface(L"Option"))->Selected(false, true);
+    toolkit::As<toolkit::COptionUI>(control)->Selected(false, true);
 }
 
 TEST_F(MainWindowTest, InstallNowDownloadsInstallsRecordsAndReports) {
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, CustomInstallGoesIntoTheTypedFolderWithTheCheckBoxesAsSet
     if (platform::kPathSeparator == L'\\') std::replace(typed.begin(), typed.end(), L'\\', L'/');
     auto* edit = m_Window->FindControl(L"installDirEdit");
     ASSERT_NE(edit, nullptr);
-    static_cast<toolkit::CEditUI*>(edit->GetInterface(L"Edit"))->SetTextFromUser(typed);
+    toolkit::As<toolkit::CEditUI>(edit)->SetTextFromUser(typed);
     Untick(*m_Window, L"createDSCb");
     Untick(*m_Window, L"createQSCb");
     ASSERT_TRUE(Click(L"customeInstallBtn"));
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, ATypedFolderIsTakenInItsFullFormOrRefused) {
     ServePackage();
     Open();
     ASSERT_TRUE(Click(L"customeBtn"));
-    auto* edit = static_cast<toolkit::CEditUI*>(m_Window->FindControl(L"installDirEdit")->GetInterface(L"Edit"));
+    auto* edit = toolkit::FindControl<toolkit::CEditUI>(*m_Window, L"installDirEdit");
     const std::wstring separator(1, platform::kPathSeparator);
     for (const std::wstring& typed : {std::wstring(), std::wstring(L"Apps"),
                                       m_Root / std::wstring(CDownloadInstaller::kMaxInstallDirChars, L'a')}) {
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, RetryAfterADownloadFailureReusesThePageOneChoices) {
     StartAnalytics();
     Open();
     ASSERT_TRUE(Click(L"customeBtn"));
-    static_cast<toolkit::CEditUI*>(m_Window->FindControl(L"installDirEdit")->GetInterface(L"Edit"))
+    toolkit::FindControl<toolkit::CEditUI>(*m_Window, L"installDirEdit")
         ->SetTextFromUser(m_Root / L"Retry");
     Untick(*m_Window, L"createQSCb");
     // Another program says the downloader started: reported once for all.

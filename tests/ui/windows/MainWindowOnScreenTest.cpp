@@ -6,9 +6,10 @@
 
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
-#include "platform/SkinWindow.h"
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/Win32Window.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 #include "ui/toolkit/controls/CControlUI.h"
+#include "ui/toolkit/window/Messages.h"
 #include "ui/windows/CMessageBoxWnd.h"
 #include "utils/Path.h"
 
@@ -20,22 +21,21 @@
 namespace testsupport {
 namespace {
 
-namespace probe = platform::probe;
-
-constexpr uint32_t kWmClose = 0x0010;
-constexpr uint32_t kWmSysCommand = 0x0112;
-constexpr uintptr_t kScClose = 0xF060;
+namespace probe = host::probe;
+using toolkit::kScClose;
+using toolkit::kWmClose;
+using toolkit::kWmSysCommand;
 
 class OnScreen : public MainWindowTest {
 protected:
     static void SetUpTestSuite() {
-        platform::RegisterShadowClass();
+        host::RegisterShadowClass();
     }
     void SetUp() override {
         MainWindowTest::SetUp();
         m_Window = std::make_unique<CMainWnd>();
-        m_Native = std::make_unique<platform::SkinWindow>(*m_Window);
-        ASSERT_TRUE(m_Native->Create(nullptr, L"Notavion", platform::kMainWindowStyle));
+        m_Native = std::make_unique<host::Win32Window>(*m_Window);
+        ASSERT_TRUE(m_Native->Create(nullptr, L"Notavion", host::kMainWindowStyle));
         m_Native->ShowWindow();
         probe::PumpFor(100);
     }
@@ -53,20 +53,20 @@ protected:
         toolkit::Bitmap shot(rect.Width(), rect.Height());
         shot.pixels = probe::CaptureScreen(rect);
         if (shot.pixels.size() != static_cast<size_t>(rect.Width()) * rect.Height()) return;
-        toolkit::WritePngFile(shot, Utils::Utf8ToWide(std::string(NOTAVION_TEST_SCREENSHOT_DIR) + "/" + name + ".png"));
+        host::WritePngFile(shot, Utils::Utf8ToWide(std::string(NOTAVION_TEST_SCREENSHOT_DIR) + "/" + name + ".png"));
     }
 
     // The centre of a control of a dialog skin, as the dialog lays it out.
     static toolkit::Point CentreIn(const wchar_t* skin, const wchar_t* control) {
         CMessageBoxWnd layout(toolkit::InstallerWindowParams(skin));
-        toolkit::HeadlessHost host(layout);
+        host::HeadlessHost host(layout);
         layout.LoadFromResource();
         host.Render();
         const toolkit::Rect& r = layout.FindControl(control)->GetPos();
         return toolkit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
-    std::unique_ptr<platform::SkinWindow> m_Native;
+    std::unique_ptr<host::Win32Window> m_Native;
 };
 
 TEST_F(OnScreen, ADialogHoldsTheMainWindowUntilItClosesHoweverItCloses) {

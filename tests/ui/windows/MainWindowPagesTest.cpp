@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, WithoutTheAgreementInstallShowsTheHintAndNothingElse) {
     Open();
     auto* treaty = m_Window->FindControl(L"treatyCb");
     ASSERT_NE(treaty, nullptr);
-    auto* option = static_cast<toolkit::COptionUI*>(treaty->GetInterface(L"Option"));
+    auto* option = toolkit::As<toolkit::COptionUI>(treaty);
     option->Selected(false, true);
     m_Host->Pump();
     EXPECT_FALSE(m_Window->FindControl(L"customeBtn")->IsEnabled());
@@ -152,14 +152,14 @@ TEST_F(MainWindowTest, TheAgreementLinkOpensTheLicenceAndNeverChangesTheAgreemen
 
 TEST_F(MainWindowTest, TheFolderChooserPutsTheChosenFolderIntoTheField) {
     std::wstring asked;
-    toolkit::HeadlessHost::SetFolderResponder([&](const std::wstring& title) {
+    host::HeadlessHost::SetFolderResponder([&](const std::wstring& title) {
         asked = title;
         return std::optional<std::wstring>(m_Root / L"chosen");
     });
     Open();
     ASSERT_TRUE(Click(L"customeBtn"));
     ASSERT_TRUE(Click(L"chDirBtn"));
-    toolkit::HeadlessHost::SetFolderResponder(nullptr);
+    host::HeadlessHost::SetFolderResponder(nullptr);
     EXPECT_EQ(asked, L"选择一个文件夹");
     EXPECT_EQ(Text(L"installDirEdit"), m_Root / L"chosen");
     // A cancelled choice leaves the field.

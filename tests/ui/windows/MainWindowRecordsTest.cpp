@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, TheFieldNamesTheDefaultFolderInAnyLetterCase) {
     std::wstring shouted = defaultFolder;
     for (wchar_t& c : shouted)
         if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    auto* edit = static_cast<toolkit::CEditUI*>(m_Window->FindControl(L"installDirEdit")->GetInterface(L"Edit"));
+    auto* edit = toolkit::FindControl<toolkit::CEditUI>(*m_Window, L"installDirEdit");
     edit->SetTextFromUser(shouted);
     EXPECT_TRUE(m_Window->IsDefaultInstallFolder(shouted));
     EXPECT_EQ(m_Window->GetChosenInstallFolder(), defaultFolder);

@@ -202,7 +202,7 @@ TEST_F(MainWindowStatus, ADoubleClickOnStartStartsTheProductOnce) {
     // product lets the queue through before it opens the program.
     constexpr uint32_t kSecondClick = toolkit::kWmUser + 77;
     int secondClicks = 0;
-    m_Host->SetMessageHandler([&](const toolkit::HeadlessHost::Message& message) {
+    m_Host->SetMessageHandler([&](const host::HeadlessHost::Message& message) {
         if (message.message != kSecondClick) return false;
         ++secondClicks;
         Click(L"openProduceBtn");

@@ -5,7 +5,7 @@
 
 #include "DialogScript.h"
 
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ protected:
     void SetUp() override { ASSERT_EQ(m_Owner.LoadFromResource(), toolkit::SkinLoad::kLoaded); }
 
     toolkit::CSkinFrame m_Owner{toolkit::InstallerWindowParams(L"MainWnd.xml")};
-    toolkit::HeadlessHost m_Host{m_Owner};
+    host::HeadlessHost m_Host{m_Owner};
     DialogScript m_Dialogs;
 };
 

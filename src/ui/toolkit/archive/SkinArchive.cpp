@@ -239,6 +239,14 @@ bool SkinArchive::Read(uint32_t index, std::span<uint8_t> buffer) const {
     return true;
 }
 
+std::optional<std::vector<uint8_t>> SkinArchive::Load(std::wstring_view name, size_t maxBytes) const {
+    const auto entry = Find(name);
+    if (!entry || entry->size > maxBytes) return std::nullopt;
+    std::vector<uint8_t> bytes(entry->size);
+    if (!Read(entry->index, bytes)) return std::nullopt;
+    return bytes;
+}
+
 void SkinArchive::Close() {
     m_Entries = std::vector<Entry>();
     m_Open = false;

@@ -63,6 +63,10 @@ public:
     // entry has that index or buffer is smaller than the entry.
     bool Read(uint32_t index, std::span<uint8_t> buffer) const;
 
+    // The bytes of the entry Find finds for name; nothing when there is
+    // none or it holds more than maxBytes.
+    std::optional<std::vector<uint8_t>> Load(std::wstring_view name, size_t maxBytes) const;
+
     // Frees every entry; the archive is no longer open.
     void Close();
 

@@ -20,10 +20,8 @@ std::wstring SkinFiles::DiskPath(std::wstring_view name) const {
 std::optional<std::vector<uint8_t>> SkinFiles::Load(std::wstring_view name) const {
     if (name.empty()) return std::nullopt;
     if (m_Archive != nullptr) {
-        if (const auto entry = m_Archive->Find(name)) {
-            std::vector<uint8_t> bytes(entry->size);
-            if (m_Archive->Read(entry->index, bytes)) return bytes;
-        }
+        // The archive was capped as a whole when it was opened.
+        if (auto bytes = m_Archive->Load(name, SkinArchive::kMaxUnpackedBytes)) return bytes;
     }
     std::string bytes;
     if (platform::ReadFileUpTo(DiskPath(name), kMaxDiskFileBytes, bytes) != platform::CappedRead::kRead)

@@ -1,5 +1,6 @@
 #include "ui/toolkit/controls/CButtonUI.h"
 
+#include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/Messages.h"
@@ -17,31 +18,23 @@ constexpr int kFocusRingInset = 3;
 CButtonUI::CButtonUI() { m_Format.align = HAlign::kCenter; }
 
 CControlUI* CButtonUI::GetInterface(std::wstring_view name) {
-    return name == L"Button" ? this : CLabelUI::GetInterface(name);
+    return name == kInterface ? this : CLabelUI::GetInterface(name);
 }
 
 void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"normalimage") {
-        m_NormalImage = ParseImageValue(value);
-    } else if (name == L"hotimage") {
-        m_HotImage = ParseImageValue(value);
-    } else if (name == L"pushedimage") {
-        m_PushedImage = ParseImageValue(value);
-    } else if (name == L"disabledimage") {
-        m_DisabledImage = ParseImageValue(value);
-    } else if (name == L"focusedimage") {
-        m_FocusedImage = ParseImageValue(value);
-    } else if (name == L"hottextcolor") {
-        if (const auto color = ParseColor(value)) m_HotTextColor = *color;
-    } else if (name == L"pushedtextcolor") {
-        if (const auto color = ParseColor(value)) m_PushedTextColor = *color;
-    } else if (name == L"hotbkcolor") {
-        if (const auto color = ParseColor(value)) m_HotBkColor = *color;
-    } else if (name == L"pushedbkcolor") {
-        if (const auto color = ParseColor(value)) m_PushedBkColor = *color;
-    } else {
-        CLabelUI::SetAttribute(name, value);
-    }
+    using namespace attributes;
+    static constexpr Rule<CButtonUI> kRules[] = {
+        {L"normalimage", ImageInto<&CButtonUI::m_NormalImage>},
+        {L"hotimage", ImageInto<&CButtonUI::m_HotImage>},
+        {L"pushedimage", ImageInto<&CButtonUI::m_PushedImage>},
+        {L"disabledimage", ImageInto<&CButtonUI::m_DisabledImage>},
+        {L"focusedimage", ImageInto<&CButtonUI::m_FocusedImage>},
+        {L"hottextcolor", ReadInto<&CButtonUI::m_HotTextColor, ParseColor>},
+        {L"pushedtextcolor", ReadInto<&CButtonUI::m_PushedTextColor, ParseColor>},
+        {L"hotbkcolor", ReadInto<&CButtonUI::m_HotBkColor, ParseColor>},
+        {L"pushedbkcolor", ReadInto<&CButtonUI::m_PushedBkColor, ParseColor>},
+    };
+    if (!Apply(kRules, *this, name, value)) CLabelUI::SetAttribute(name, value);
 }
 
 void CButtonUI::DoEvent(UiEvent& event) {
@@ -86,7 +79,7 @@ void CButtonUI::DoEvent(UiEvent& event) {
 }
 
 void CButtonUI::Activate() {
-    if (m_Manager && m_Enabled) m_Manager->SendNotify(this, L"click");
+    if (m_Manager && m_Enabled) m_Manager->RaiseNotification(this, L"click");
 }
 
 void CButtonUI::PaintBkColor(Canvas& canvas) {

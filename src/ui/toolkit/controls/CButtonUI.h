@@ -8,6 +8,8 @@ namespace toolkit {
 
 class CButtonUI : public CLabelUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Button";
     CButtonUI();
     std::wstring_view GetClass() const override { return L"Button"; }
     CControlUI* GetInterface(std::wstring_view name) override;

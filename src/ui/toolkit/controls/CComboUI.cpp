@@ -1,5 +1,6 @@
 #include "ui/toolkit/controls/CComboUI.h"
 
+#include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/Messages.h"
@@ -15,17 +16,16 @@ constexpr int kArrowHalfWidth = 4;
 }  // namespace
 
 CControlUI* CComboUI::GetInterface(std::wstring_view name) {
-    return name == L"Combo" ? this : CContainerUI::GetInterface(name);
+    return name == kInterface ? this : CContainerUI::GetInterface(name);
 }
 
 void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"selectedid") {
-        if (const auto index = ParseInt(value)) m_CurSel = *index;
-    } else if (name == L"arrowcolor") {
-        if (const auto color = ParseColor(value)) m_ArrowColor = *color;
-    } else {
-        CContainerUI::SetAttribute(name, value);
-    }
+    using namespace attributes;
+    static constexpr Rule<CComboUI> kRules[] = {
+        {L"selectedid", ReadInto<&CComboUI::m_CurSel, ParseInt>},
+        {L"arrowcolor", ReadInto<&CComboUI::m_ArrowColor, ParseColor>},
+    };
+    if (!Apply(kRules, *this, name, value)) CContainerUI::SetAttribute(name, value);
 }
 
 CControlUI* CComboUI::FindControlAt(Point point) {
@@ -40,7 +40,7 @@ bool CComboUI::SelectItem(int index, bool takeFocus) {
     m_CurSel = index;
     LayoutChildren(m_Pos);
     Invalidate();
-    if (m_Manager) m_Manager->SendNotify(this, L"itemselect", index, old);
+    if (m_Manager) m_Manager->RaiseNotification(this, L"itemselect", index, old);
     return true;
 }
 

@@ -11,6 +11,8 @@ namespace toolkit {
 
 class CComboUI : public CContainerUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Combo";
     std::wstring_view GetClass() const override { return L"Combo"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     // "selectedid": the position selected at start (none by default).

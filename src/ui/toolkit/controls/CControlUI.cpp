@@ -1,5 +1,7 @@
 #include "ui/toolkit/controls/CControlUI.h"
 
+#include "ui/toolkit/controls/AttributeTable.h"
+#include "ui/toolkit/skin/ImageValueForm.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/paint/Image.h"
 #include "ui/toolkit/skin/ValueForms.h"
@@ -13,7 +15,7 @@ CControlUI::~CControlUI() {
     if (m_Manager) m_Manager->ControlGone(this);
 }
 
-CControlUI* CControlUI::GetInterface(std::wstring_view name) { return name == L"Control" ? this : nullptr; }
+CControlUI* CControlUI::GetInterface(std::wstring_view name) { return name == kInterface ? this : nullptr; }
 
 void CControlUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
     m_Manager = manager;
@@ -21,39 +23,31 @@ void CControlUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
 }
 
 void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"name") {
-        m_Name.assign(value);
-    } else if (name == L"text") {
-        m_Text.assign(value);
-    } else if (name == L"userdata") {
-        m_UserData.assign(value);
-    } else if (name == L"width") {
-        if (const auto width = ParseLength(value)) m_FixedWidth = std::max(*width, 0);
-    } else if (name == L"height") {
-        if (const auto height = ParseLength(value)) m_FixedHeight = std::max(*height, 0);
-    } else if (name == L"pos") {
+    using namespace attributes;
+    static constexpr Rule<CControlUI> kRules[] = {
+        {L"name", TextInto<&CControlUI::m_Name>},
+        {L"text", TextInto<&CControlUI::m_Text>},
+        {L"userdata", TextInto<&CControlUI::m_UserData>},
+        {L"width", LengthInto<&CControlUI::m_FixedWidth>},
+        {L"height", LengthInto<&CControlUI::m_FixedHeight>},
         // Only the size counts: right - left and bottom - top, 0 = not fixed.
-        if (const auto pos = ParseRect(value)) {
-            m_FixedWidth = std::max(pos->Width(), 0);
-            m_FixedHeight = std::max(pos->Height(), 0);
-        }
-    } else if (name == L"padding") {
-        if (const auto padding = ParseRect(value)) m_Padding = *padding;
-    } else if (name == L"visible") {
-        m_Visible = ParseBool(value);
-    } else if (name == L"enabled") {
-        m_Enabled = ParseBool(value);
-    } else if (name == L"bkcolor") {
-        if (const auto color = ParseColor(value)) m_BkColor = *color;
-    } else if (name == L"bkimage") {
-        m_BkImage = ParseImageValue(value);
-    } else if (name == L"bordersize") {
-        if (const auto size = ParseLength(value)) m_BorderSize = std::max(*size, 0);
-    } else if (name == L"bordercolor") {
-        if (const auto color = ParseColor(value)) m_BorderColor = *color;
-    } else if (name == L"borderround") {
-        if (const auto round = ParseSize(value)) m_BorderRound = *round;
-    }
+        {L"pos",
+         [](CControlUI& control, std::wstring_view text) {
+             if (const auto pos = ParseRect(text)) {
+                 control.m_FixedWidth = std::max(pos->Width(), 0);
+                 control.m_FixedHeight = std::max(pos->Height(), 0);
+             }
+         }},
+        {L"padding", ReadInto<&CControlUI::m_Padding, ParseRect>},
+        {L"visible", FlagInto<&CControlUI::m_Visible>},
+        {L"enabled", FlagInto<&CControlUI::m_Enabled>},
+        {L"bkcolor", ReadInto<&CControlUI::m_BkColor, ParseColor>},
+        {L"bkimage", ImageInto<&CControlUI::m_BkImage>},
+        {L"bordersize", LengthInto<&CControlUI::m_BorderSize>},
+        {L"bordercolor", ReadInto<&CControlUI::m_BorderColor, ParseColor>},
+        {L"borderround", ReadInto<&CControlUI::m_BorderRound, ParseSize>},
+    };
+    Apply(kRules, *this, name, value);
 }
 
 void CControlUI::SetText(std::wstring text) {

@@ -4,8 +4,8 @@
 // border, and the attribute mechanism. It draws nothing but its
 // background and border. Window thread only.
 #include "ui/toolkit/controls/UiEvent.h"
-#include "ui/toolkit/paint/Geometry.h"
-#include "ui/toolkit/skin/ImageValue.h"
+#include "ui/toolkit/geometry/Geometry.h"
+#include "ui/toolkit/paint/ImageValue.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +19,8 @@ class SkinWindowBase;
 
 class CControlUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Control";
     CControlUI() = default;
     // Kills the control's timers and tells its window it is gone.
     virtual ~CControlUI();
@@ -124,5 +126,20 @@ protected:
     uint32_t m_BorderColor = 0;
     Size m_BorderRound;
 };
+
+// The control as a T (a control class with its kInterface), or null when it
+// is none or null. Keyed on the class's own constant, so a misspelt class
+// does not compile where a misspelt string would give null.
+template <typename T>
+T* As(CControlUI* control) {
+    return control ? static_cast<T*>(control->GetInterface(T::kInterface)) : nullptr;
+}
+
+// The control of that name in window (anything with FindControl(name)) as a
+// T; null when there is none or it is another class.
+template <typename T, typename Window>
+T* FindControl(const Window& window, std::wstring_view name) {
+    return As<T>(window.FindControl(name));
+}
 
 }  // namespace toolkit

@@ -1,5 +1,6 @@
 #include "ui/toolkit/controls/CEditUI.h"
 
+#include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/Messages.h"
@@ -10,27 +11,24 @@
 namespace toolkit {
 
 CControlUI* CEditUI::GetInterface(std::wstring_view name) {
-    return name == L"Edit" ? this : CLabelUI::GetInterface(name);
+    return name == kInterface ? this : CLabelUI::GetInterface(name);
 }
 
 void CEditUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"normalimage") {
-        m_NormalImage = ParseImageValue(value);
-    } else if (name == L"hotimage") {
-        m_HotImage = ParseImageValue(value);
-    } else if (name == L"focusedimage") {
-        m_FocusedImage = ParseImageValue(value);
-    } else if (name == L"disabledimage") {
-        m_DisabledImage = ParseImageValue(value);
-    } else if (name == L"maxchar") {
-        if (const auto chars = ParseInt(value)) m_MaxChars = std::clamp(*chars, 1, kEditMaxCharsCap);
-    } else if (name == L"readonly") {
-        m_ReadOnly = ParseBool(value);
-    } else if (name == L"text") {
-        SetText(std::wstring(value));
-    } else {
-        CLabelUI::SetAttribute(name, value);
-    }
+    using namespace attributes;
+    static constexpr Rule<CEditUI> kRules[] = {
+        {L"normalimage", ImageInto<&CEditUI::m_NormalImage>},
+        {L"hotimage", ImageInto<&CEditUI::m_HotImage>},
+        {L"focusedimage", ImageInto<&CEditUI::m_FocusedImage>},
+        {L"disabledimage", ImageInto<&CEditUI::m_DisabledImage>},
+        {L"maxchar",
+         [](CEditUI& edit, std::wstring_view text) {
+             if (const auto chars = ParseInt(text)) edit.m_MaxChars = std::clamp(*chars, 1, kEditMaxCharsCap);
+         }},
+        {L"readonly", FlagInto<&CEditUI::m_ReadOnly>},
+        {L"text", [](CEditUI& edit, std::wstring_view text) { edit.SetText(std::wstring(text)); }},
+    };
+    if (!Apply(kRules, *this, name, value)) CLabelUI::SetAttribute(name, value);
 }
 
 void CEditUI::SetText(std::wstring text) {
@@ -51,14 +49,14 @@ void CEditUI::Edit(std::wstring text, size_t caret) {
     m_Text = std::move(text);
     m_Caret = std::min(caret, m_Text.size());
     Invalidate();
-    if (changed && m_Manager) m_Manager->SendNotify(this, L"textchanged");
+    if (changed && m_Manager) m_Manager->RaiseNotification(this, L"textchanged");
 }
 
 size_t CEditUI::CaretAt(int x) const {
     if (!m_Manager) return m_Text.size();
     const Font& font = m_Manager->Fonts().Get(m_Font);
     const std::vector<int> pens = font.PenPositions(m_Text);
-    const int left = m_Pos.left + static_cast<int>(m_TextPadding.left * m_Manager->Scale()) - m_Scroll;
+    const int left = m_Pos.left + ScaleLength(m_TextPadding.left, m_Manager->Scale()) - m_Scroll;
     int previous = 0;
     for (size_t i = 0; i < pens.size(); ++i) {
         if (x - left < (previous + pens[i]) / 2) return i;

@@ -14,6 +14,8 @@ constexpr int kEditMaxCharsCap = 32767;
 
 class CEditUI : public CLabelUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Edit";
     std::wstring_view GetClass() const override { return L"Edit"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;

@@ -1,5 +1,6 @@
 #include "ui/toolkit/controls/CLabelUI.h"
 
+#include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/skin/TextTable.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/SkinWindowBase.h"
@@ -7,33 +8,33 @@
 namespace toolkit {
 
 CControlUI* CLabelUI::GetInterface(std::wstring_view name) {
-    return name == L"Label" ? this : CControlUI::GetInterface(name);
+    return name == kInterface ? this : CControlUI::GetInterface(name);
 }
 
 void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"font") {
-        if (const auto font = ParseInt(value)) m_Font = *font;
-    } else if (name == L"textcolor") {
-        if (const auto color = ParseColor(value)) m_TextColor = *color;
-    } else if (name == L"disabledtextcolor") {
-        if (const auto color = ParseColor(value)) m_DisabledTextColor = *color;
-    } else if (name == L"align") {
+    using namespace attributes;
+    static constexpr Rule<CLabelUI> kRules[] = {
+        {L"font", ReadInto<&CLabelUI::m_Font, ParseInt>},
+        {L"textcolor", ReadInto<&CLabelUI::m_TextColor, ParseColor>},
+        {L"disabledtextcolor", ReadInto<&CLabelUI::m_DisabledTextColor, ParseColor>},
         // Searched, so that "center" and "hcenter" both centre.
-        if (value.find(L"left") != std::wstring_view::npos) m_Format.align = HAlign::kLeft;
-        if (value.find(L"center") != std::wstring_view::npos) m_Format.align = HAlign::kCenter;
-        if (value.find(L"right") != std::wstring_view::npos) m_Format.align = HAlign::kRight;
-    } else if (name == L"valign") {
+        {L"align",
+         [](CLabelUI& label, std::wstring_view text) {
+             if (text.find(L"left") != std::wstring_view::npos) label.m_Format.align = HAlign::kLeft;
+             if (text.find(L"center") != std::wstring_view::npos) label.m_Format.align = HAlign::kCenter;
+             if (text.find(L"right") != std::wstring_view::npos) label.m_Format.align = HAlign::kRight;
+         }},
         // "center" contains none of the three and keeps the default.
-        if (value.find(L"top") != std::wstring_view::npos) m_Format.valign = VAlign::kTop;
-        if (value.find(L"vcenter") != std::wstring_view::npos) m_Format.valign = VAlign::kCenter;
-        if (value.find(L"bottom") != std::wstring_view::npos) m_Format.valign = VAlign::kBottom;
-    } else if (name == L"textpadding") {
-        if (const auto padding = ParseRect(value)) m_TextPadding = *padding;
-    } else if (name == L"multiline") {
-        m_Format.multiline = ParseBool(value);
-    } else {
-        CControlUI::SetAttribute(name, value);
-    }
+        {L"valign",
+         [](CLabelUI& label, std::wstring_view text) {
+             if (text.find(L"top") != std::wstring_view::npos) label.m_Format.valign = VAlign::kTop;
+             if (text.find(L"vcenter") != std::wstring_view::npos) label.m_Format.valign = VAlign::kCenter;
+             if (text.find(L"bottom") != std::wstring_view::npos) label.m_Format.valign = VAlign::kBottom;
+         }},
+        {L"textpadding", ReadInto<&CLabelUI::m_TextPadding, ParseRect>},
+        {L"multiline", [](CLabelUI& label, std::wstring_view text) { label.m_Format.multiline = ParseBool(text); }},
+    };
+    if (!Apply(kRules, *this, name, value)) CControlUI::SetAttribute(name, value);
 }
 
 std::wstring CLabelUI::GetShownText() const { return ExpandTextReferences(m_Text); }
@@ -41,7 +42,7 @@ std::wstring CLabelUI::GetShownText() const { return ExpandTextReferences(m_Text
 Size CLabelUI::MeasureShownText() const {
     if (!m_Manager) return Size{};
     const float scale = m_Manager->Scale();
-    const int width = m_Pos.Width() - static_cast<int>((m_TextPadding.left + m_TextPadding.right) * scale);
+    const int width = m_Pos.Width() - ScaleLength(m_TextPadding.left, scale) - ScaleLength(m_TextPadding.right, scale);
     return MeasureText(m_Manager->Fonts().Get(m_Font), GetShownText(), m_Format, width);
 }
 
@@ -61,7 +62,7 @@ void CLabelUI::PaintText(Canvas& canvas) {
 }
 
 CControlUI* CTextUI::GetInterface(std::wstring_view name) {
-    return name == L"Text" ? this : CLabelUI::GetInterface(name);
+    return name == kInterface ? this : CLabelUI::GetInterface(name);
 }
 
 }  // namespace toolkit

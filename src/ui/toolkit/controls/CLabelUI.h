@@ -8,6 +8,8 @@ namespace toolkit {
 
 class CLabelUI : public CControlUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Label";
     std::wstring_view GetClass() const override { return L"Label"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
@@ -37,6 +39,8 @@ protected:
 // The "Text" element: a label by another class name.
 class CTextUI : public CLabelUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Text";
     std::wstring_view GetClass() const override { return L"Text"; }
     CControlUI* GetInterface(std::wstring_view name) override;
 };

@@ -1,5 +1,6 @@
 #include "ui/toolkit/controls/COptionUI.h"
 
+#include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/controls/Containers.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/SkinWindowBase.h"
@@ -7,21 +8,18 @@
 namespace toolkit {
 
 CControlUI* COptionUI::GetInterface(std::wstring_view name) {
-    return name == L"Option" ? this : CButtonUI::GetInterface(name);
+    return name == kInterface ? this : CButtonUI::GetInterface(name);
 }
 
 void COptionUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"selected") {
-        m_Selected = ParseBool(value);
-    } else if (name == L"selectedimage") {
-        m_SelectedImage = ParseImageValue(value);
-    } else if (name == L"selectedtextcolor") {
-        if (const auto color = ParseColor(value)) m_SelectedTextColor = *color;
-    } else if (name == L"group") {
-        m_Group.assign(value);
-    } else {
-        CButtonUI::SetAttribute(name, value);
-    }
+    using namespace attributes;
+    static constexpr Rule<COptionUI> kRules[] = {
+        {L"selected", FlagInto<&COptionUI::m_Selected>},
+        {L"selectedimage", ImageInto<&COptionUI::m_SelectedImage>},
+        {L"selectedtextcolor", ReadInto<&COptionUI::m_SelectedTextColor, ParseColor>},
+        {L"group", TextInto<&COptionUI::m_Group>},
+    };
+    if (!Apply(kRules, *this, name, value)) CButtonUI::SetAttribute(name, value);
 }
 
 void COptionUI::Selected(bool selected, bool notify) {
@@ -29,12 +27,12 @@ void COptionUI::Selected(bool selected, bool notify) {
     m_Selected = selected;
     if (selected && !m_Group.empty() && m_Manager) {
         m_Manager->ForEachControl([this](CControlUI& control) {
-            auto* option = static_cast<COptionUI*>(control.GetInterface(L"Option"));
+            auto* option = As<COptionUI>(&control);
             if (option && option != this && option->m_Group == m_Group) option->Selected(false, true);
         });
     }
     Invalidate();
-    if (notify && m_Manager) m_Manager->SendNotify(this, L"selectchanged");
+    if (notify && m_Manager) m_Manager->RaiseNotification(this, L"selectchanged");
 }
 
 void COptionUI::Activate() {
@@ -54,7 +52,7 @@ uint32_t COptionUI::CurrentTextColor() const {
 }
 
 CControlUI* CCheckBoxUI::GetInterface(std::wstring_view name) {
-    return name == L"CheckBox" ? this : COptionUI::GetInterface(name);
+    return name == kInterface ? this : COptionUI::GetInterface(name);
 }
 
 void CCheckBoxUI::Activate() {

@@ -9,6 +9,8 @@ namespace toolkit {
 
 class COptionUI : public CButtonUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Option";
     std::wstring_view GetClass() const override { return L"Option"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
@@ -32,6 +34,8 @@ protected:
 
 class CCheckBoxUI : public COptionUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"CheckBox";
     std::wstring_view GetClass() const override { return L"CheckBox"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     void Activate() override;

@@ -1,5 +1,7 @@
 #include "ui/toolkit/controls/CProgressUI.h"
 
+#include "ui/toolkit/controls/AttributeTable.h"
+#include "ui/toolkit/skin/ImageValueForm.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ValueForms.h"
 
@@ -8,17 +10,19 @@
 namespace toolkit {
 
 CControlUI* CProgressUI::GetInterface(std::wstring_view name) {
-    return name == L"Progress" ? this : CLabelUI::GetInterface(name);
+    return name == kInterface ? this : CLabelUI::GetInterface(name);
 }
 
 void CProgressUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"foreimage") {
-        m_ForeImage = ParseImageValue(value);
-    } else if (name == L"value") {
-        if (const auto number = ParseInt(value)) m_Value = std::clamp(*number, kMin, kMax);
-    } else {
-        CLabelUI::SetAttribute(name, value);
-    }
+    using namespace attributes;
+    static constexpr Rule<CProgressUI> kRules[] = {
+        {L"foreimage", ImageInto<&CProgressUI::m_ForeImage>},
+        {L"value",
+         [](CProgressUI& bar, std::wstring_view text) {
+             if (const auto number = ParseInt(text)) bar.m_Value = std::clamp(*number, kMin, kMax);
+         }},
+    };
+    if (!Apply(kRules, *this, name, value)) CLabelUI::SetAttribute(name, value);
 }
 
 void CProgressUI::SetValue(int value) {

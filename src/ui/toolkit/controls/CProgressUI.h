@@ -8,6 +8,8 @@ namespace toolkit {
 
 class CProgressUI : public CLabelUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Progress";
     static constexpr int kMin = 0;
     static constexpr int kMax = 100;
 

@@ -35,7 +35,7 @@ std::vector<int> ShareAlongAxis(const std::vector<int>& fixed, int available) {
 }  // namespace
 
 CControlUI* CContainerUI::GetInterface(std::wstring_view name) {
-    return name == L"Container" ? this : CControlUI::GetInterface(name);
+    return name == kInterface ? this : CControlUI::GetInterface(name);
 }
 
 bool CContainerUI::Add(std::unique_ptr<CControlUI> child) {
@@ -55,10 +55,7 @@ void CContainerUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
     for (auto& item : m_Items) item->SetManager(manager, this);
 }
 
-int CContainerUI::Scaled(int length) const {
-    const float scale = m_Manager ? m_Manager->Scale() : 1.0f;
-    return scale == 1.0f ? length : static_cast<int>(std::lround(length * scale));
-}
+int CContainerUI::Scaled(int length) const { return ScaleLength(length, m_Manager ? m_Manager->Scale() : 1.0f); }
 
 void CContainerUI::SetPos(const Rect& rect) {
     CControlUI::SetPos(rect);
@@ -97,55 +94,54 @@ void CContainerUI::DoPaint(Canvas& canvas, const Rect& dirty) {
 
 Rect CContainerUI::ScaledPadding(const CControlUI& item) const {
     const Rect& p = item.GetPadding();
-    return Rect{Scaled(p.left), Scaled(p.top), Scaled(p.right), Scaled(p.bottom)};
+    return ScaleRect(p, m_Manager ? m_Manager->Scale() : 1.0f);
 }
 
-void CContainerUI::LayoutBox(const Rect& rect, bool vertical) {
+void CBoxLayoutUI::LayoutChildren(const Rect& rect) {
+    // Laid out as a vertical box: a horizontal one in transposed
+    // coordinates, turned back for each child.
+    const bool vertical = m_Orientation == Orientation::kVertical;
+    const auto along = [vertical](const Rect& r) { return vertical ? r : Rect{r.top, r.left, r.bottom, r.right}; };
+    const auto fixedAlong = [vertical](const CControlUI& item) {
+        return vertical ? item.GetFixedHeight() : item.GetFixedWidth();
+    };
+    const auto fixedAcross = [vertical](const CControlUI& item) {
+        return vertical ? item.GetFixedWidth() : item.GetFixedHeight();
+    };
+    const Rect box = along(rect);
     std::vector<CControlUI*> visible;
     std::vector<int> fixed;
     int margins = 0;
     for (auto& item : m_Items) {
         if (!item->IsVisible()) continue;
-        const Rect p = ScaledPadding(*item);
+        const Rect p = along(ScaledPadding(*item));
         visible.push_back(item.get());
-        fixed.push_back(Scaled(vertical ? item->GetFixedHeight() : item->GetFixedWidth()));
-        margins += vertical ? p.top + p.bottom : p.left + p.right;
+        fixed.push_back(Scaled(fixedAlong(*item)));
+        margins += p.top + p.bottom;
     }
-    const std::vector<int> sizes = ShareAlongAxis(fixed, (vertical ? rect.Height() : rect.Width()) - margins);
-    int at = vertical ? rect.top : rect.left;
+    const std::vector<int> sizes = ShareAlongAxis(fixed, box.Height() - margins);
+    int at = box.top;
     for (size_t i = 0; i < visible.size(); ++i) {
         CControlUI* item = visible[i];
-        const Rect p = ScaledPadding(*item);
-        Rect slot;
-        if (vertical) {
-            at += p.top;
-            slot = Rect{rect.left + p.left, at, rect.right - p.right, at + sizes[i]};
-            if (item->GetFixedWidth() > 0) slot.right = slot.left + Scaled(item->GetFixedWidth());
-            at = slot.bottom + p.bottom;
-        } else {
-            at += p.left;
-            slot = Rect{at, rect.top + p.top, at + sizes[i], rect.bottom - p.bottom};
-            if (item->GetFixedHeight() > 0) slot.bottom = slot.top + Scaled(item->GetFixedHeight());
-            at = slot.right + p.right;
-        }
-        item->SetPos(slot);
+        const Rect p = along(ScaledPadding(*item));
+        at += p.top;
+        Rect slot{box.left + p.left, at, box.right - p.right, at + sizes[i]};
+        if (fixedAcross(*item) > 0) slot.right = slot.left + Scaled(fixedAcross(*item));
+        at = slot.bottom + p.bottom;
+        item->SetPos(along(slot));
     }
 }
 
 CControlUI* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
-    return name == L"VerticalLayout" ? this : CContainerUI::GetInterface(name);
+    return name == kInterface ? this : CContainerUI::GetInterface(name);
 }
-
-void CVerticalLayoutUI::LayoutChildren(const Rect& rect) { LayoutBox(rect, true); }
 
 CControlUI* CHorizontalLayoutUI::GetInterface(std::wstring_view name) {
-    return name == L"HorizontalLayout" ? this : CContainerUI::GetInterface(name);
+    return name == kInterface ? this : CContainerUI::GetInterface(name);
 }
 
-void CHorizontalLayoutUI::LayoutChildren(const Rect& rect) { LayoutBox(rect, false); }
-
 CControlUI* CTabLayoutUI::GetInterface(std::wstring_view name) {
-    return name == L"TabLayout" ? this : CContainerUI::GetInterface(name);
+    return name == kInterface ? this : CContainerUI::GetInterface(name);
 }
 
 bool CTabLayoutUI::Add(std::unique_ptr<CControlUI> child) {
@@ -167,7 +163,7 @@ bool CTabLayoutUI::SelectItem(int index, bool notify) {
     if (m_Manager) {
         m_Manager->NeedLayout();
         m_Manager->SetFocus(GetItemAt(index));
-        if (notify) m_Manager->SendNotify(this, L"tabselect", index, old);
+        if (notify) m_Manager->RaiseNotification(this, L"tabselect", index, old);
     }
     Invalidate();
     return true;

@@ -10,6 +10,8 @@ namespace toolkit {
 
 class CContainerUI : public CControlUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"Container";
     std::wstring_view GetClass() const override { return L"Container"; }
     CControlUI* GetInterface(std::wstring_view name) override;
 
@@ -30,39 +32,53 @@ protected:
     // A length in skin pixels at the window's scale.
     int Scaled(int length) const;
     Rect ScaledPadding(const CControlUI& item) const;
-    // The box rule along one axis (see CVerticalLayoutUI).
-    void LayoutBox(const Rect& rect, bool vertical);
 
     std::vector<std::unique_ptr<CControlUI>> m_Items;
 };
 
-// Children stacked top to bottom: a fixed height is kept, the rest of the
-// height is shared equally by the children without one (the first ones get
-// the leftover pixels); across, a child fills the box unless it has a fixed
-// width. Padding is outer margin. Hidden children take no space.
-class CVerticalLayoutUI : public CContainerUI {
+// Children stacked along one axis: a fixed length along it is kept, the
+// rest of the box's length is shared equally by the children without one
+// (the first ones get the leftover pixels); across, a child fills the box
+// unless it has a fixed length that way. Padding is outer margin. Hidden
+// children take no space.
+class CBoxLayoutUI : public CContainerUI {
 public:
-    std::wstring_view GetClass() const override { return L"VerticalLayout"; }
-    CControlUI* GetInterface(std::wstring_view name) override;
+    enum class Orientation { kVertical, kHorizontal };
 
 protected:
+    explicit CBoxLayoutUI(Orientation orientation) : m_Orientation(orientation) {}
     void LayoutChildren(const Rect& rect) override;
+
+private:
+    Orientation m_Orientation;
 };
 
-// The same rule from left to right.
-class CHorizontalLayoutUI : public CContainerUI {
+// The box from top to bottom.
+class CVerticalLayoutUI : public CBoxLayoutUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"VerticalLayout";
+    CVerticalLayoutUI() : CBoxLayoutUI(Orientation::kVertical) {}
+    std::wstring_view GetClass() const override { return L"VerticalLayout"; }
+    CControlUI* GetInterface(std::wstring_view name) override;
+};
+
+// The box from left to right.
+class CHorizontalLayoutUI : public CBoxLayoutUI {
+public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"HorizontalLayout";
+    CHorizontalLayoutUI() : CBoxLayoutUI(Orientation::kHorizontal) {}
     std::wstring_view GetClass() const override { return L"HorizontalLayout"; }
     CControlUI* GetInterface(std::wstring_view name) override;
-
-protected:
-    void LayoutChildren(const Rect& rect) override;
 };
 
 // Shows exactly one child: the first visible child added is selected, the
 // children added after it are hidden.
 class CTabLayoutUI : public CContainerUI {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"TabLayout";
     std::wstring_view GetClass() const override { return L"TabLayout"; }
     CControlUI* GetInterface(std::wstring_view name) override;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The notification record a window's handler receives, and the receiver
 // interface windows implement.
-#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "ui/toolkit/controls/SequenceAnimation.h"
 
 #include "ui/toolkit/skin/ValueForms.h"
+#include "utils/IntegerFormat.h"
 #include "utils/Text.h"
 
-#include <cstdlib>
 
 namespace toolkit {
 namespace {
@@ -11,18 +11,8 @@ namespace {
 // A flag value: false only for exactly "false".
 bool NotFalse(std::wstring_view value) { return value != L"false"; }
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-// Reads digits at text[at], at most 3 of them (widths beyond 999 are refused).
-std::optional<int> ReadNumber(std::wstring_view text, size_t& at) {
-    int value = 0;
-    size_t digits = 0;
-    while (at < text.size() && IsDigit(text[at])) {
-        if (++digits > 3) return std::nullopt;
-        value = value * 10 + (text[at++] - L'0');
-    }
-    return value;
-}
+// The widest field (width or precision) a frame format may ask for.
+constexpr int kMaxFrameField = 999;
 
 }  // namespace
 
@@ -72,53 +62,11 @@ SequenceAnimation::TickResult SequenceAnimation::Tick(int& frame) {
 }
 
 std::optional<std::wstring> FormatFramePath(std::wstring_view format, int frame) {
-    std::wstring path;
-    int conversions = 0;
-    for (size_t at = 0; at < format.size(); ++at) {
-        if (format[at] != L'%') {
-            path += format[at];
-            continue;
-        }
-        if (++at >= format.size()) return std::nullopt;
-        if (format[at] == L'%') {
-            path += L'%';
-            continue;
-        }
-        bool left = false, zero = false, plus = false, space = false;
-        for (; at < format.size(); ++at) {
-            const wchar_t c = format[at];
-            if (c == L'-') left = true;
-            else if (c == L'0') zero = true;
-            else if (c == L'+') plus = true;
-            else if (c == L' ') space = true;
-            else break;
-        }
-        const auto width = ReadNumber(format, at);
-        std::optional<int> precision;
-        if (at < format.size() && format[at] == L'.') {
-            ++at;
-            precision = ReadNumber(format, at);
-            if (!precision) return std::nullopt;
-        }
-        if (!width || at >= format.size() || (format[at] != L'd' && format[at] != L'i')) return std::nullopt;
-        if (++conversions > 1) return std::nullopt;
-
-        std::wstring digits = std::to_wstring(std::llabs(static_cast<long long>(frame)));
-        if (precision && static_cast<size_t>(*precision) > digits.size())
-            digits.insert(0, static_cast<size_t>(*precision) - digits.size(), L'0');
-        if (precision && *precision == 0 && frame == 0) digits.clear();
-        const std::wstring sign = frame < 0 ? L"-" : plus ? L"+" : space ? L" " : L"";
-        std::wstring field = sign + digits;
-        const size_t wanted = static_cast<size_t>(*width);
-        if (field.size() < wanted) {
-            const size_t pad = wanted - field.size();
-            if (left) field.append(pad, L' ');
-            else if (zero && !precision) field.insert(sign.size(), pad, L'0');
-            else field.insert(0, pad, L' ');
-        }
-        path += field;
-    }
-    if (conversions != 1 || path.size() > kMaxFramePathChars) return std::nullopt;
+    const auto parsed = Utils::ParseIntegerFormat(format, kMaxFrameField);
+    // A frame number is a plain int: no "%ld", no '#'.
+    if (!parsed || parsed->conversion.longModifier || parsed->conversion.alternate) return std::nullopt;
+    std::wstring path = Utils::FormatInteger(*parsed, frame);
+    if (path.size() > kMaxFramePathChars) return std::nullopt;
     return path;
 }
 

@@ -42,11 +42,11 @@ template class SequenceControl<CLabelUI>;
 template class SequenceControl<CButtonUI>;
 
 CControlUI* CSequenceLabelUI::GetInterface(std::wstring_view name) {
-    return name == L"SequenceLabel" ? this : CLabelUI::GetInterface(name);
+    return name == kInterface ? this : CLabelUI::GetInterface(name);
 }
 
 CControlUI* CSequenceButtonUI::GetInterface(std::wstring_view name) {
-    return name == L"SequenceButton" ? this : CButtonUI::GetInterface(name);
+    return name == kInterface ? this : CButtonUI::GetInterface(name);
 }
 
 }  // namespace toolkit

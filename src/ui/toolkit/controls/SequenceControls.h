@@ -41,6 +41,8 @@ private:
 
 class CSequenceLabelUI : public SequenceControl<CLabelUI> {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"SequenceLabel";
     CSequenceLabelUI() : SequenceControl(30, false) {}
     std::wstring_view GetClass() const override { return L"SequenceLabel"; }
     CControlUI* GetInterface(std::wstring_view name) override;
@@ -48,6 +50,8 @@ public:
 
 class CSequenceButtonUI : public SequenceControl<CButtonUI> {
 public:
+    // The name GetInterface answers to for this class (As<T>, FindControl<T>).
+    static constexpr std::wstring_view kInterface = L"SequenceButton";
     CSequenceButtonUI() : SequenceControl(60, true) {}
     std::wstring_view GetClass() const override { return L"SequenceButton"; }
     CControlUI* GetInterface(std::wstring_view name) override;

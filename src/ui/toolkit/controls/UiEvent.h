@@ -1,6 +1,6 @@
 #pragma once
 // What the window hands a control: mouse, keys, timer ticks and focus.
-#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
 

@@ -28,8 +28,6 @@ CSkinFrame::CSkinFrame(SkinFrameParams params) : m_Params(std::move(params)) {}
 
 CSkinFrame::~CSkinFrame() = default;
 
-const std::wstring& CSkinFrame::ResourceFolder() { return ProcessResourceFolder(); }
-
 void CSkinFrame::ResetResourceFolderForTests() { ProcessResourceFolder().clear(); }
 
 SkinLoad CSkinFrame::LoadFromResource(std::wstring* error) {

@@ -77,10 +77,9 @@ public:
     const ShadowSettings& ShadowSettingsApplied() const { return m_ShadowSettings; }
     bool HasShadow() const { return m_HasShadow; }
 
-    // Where skin files are read from disk when the archive lacks them;
-    // set by the first window (trailing separator included).
-    static const std::wstring& ResourceFolder();
-    // Tests: forget the resource folder, as at process start.
+    // Tests: forget the resource folder (where skin files are read from
+    // disk when the archive lacks them, set by the first window), as at
+    // process start.
     static void ResetResourceFolderForTests();
 
 private:

@@ -45,11 +45,7 @@ Canvas::Canvas(Bitmap& target, float scale) : m_Target(target), m_Scale(scale > 
     m_State.clip = Rect{0, 0, target.width, target.height};
 }
 
-int Canvas::Scaled(int length) const {
-    if (m_Scale == 1.0f || length == 0) return length;
-    const int scaled = static_cast<int>(std::lround(length * m_Scale));
-    return length > 0 ? std::max(scaled, 1) : scaled;
-}
+int Canvas::Scaled(int length) const { return ScaleLength(length, m_Scale); }
 
 void Canvas::Save() { m_Saved.push_back(m_State); }
 
@@ -59,23 +55,18 @@ void Canvas::Restore() {
     m_Saved.pop_back();
 }
 
-void Canvas::Translate(int dx, int dy) {
-    m_State.offset.x += dx;
-    m_State.offset.y += dy;
-}
-
 void Canvas::IntersectClip(const Rect& rect) {
-    m_State.clip = m_State.clip.Intersect(rect.Offset(m_State.offset.x, m_State.offset.y));
+    m_State.clip = m_State.clip.Intersect(rect);
 }
 
-Rect Canvas::ClipBounds() const { return m_State.clip.Offset(-m_State.offset.x, -m_State.offset.y); }
+Rect Canvas::ClipBounds() const { return m_State.clip; }
 
-Rect Canvas::ToDevice(const Rect& rect) const {
-    return rect.Offset(m_State.offset.x, m_State.offset.y).Intersect(m_State.clip);
+Rect Canvas::Clipped(const Rect& rect) const {
+    return rect.Intersect(m_State.clip);
 }
 
 void Canvas::FillRect(const Rect& rect, uint32_t argb) {
-    const Rect area = ToDevice(rect);
+    const Rect area = Clipped(rect);
     const uint32_t color = Premultiply(argb);
     if (area.IsEmpty() || color >> 24 == 0) return;
     for (int y = area.top; y < area.bottom; ++y) {
@@ -90,7 +81,7 @@ void Canvas::FillRect(const Rect& rect, uint32_t argb) {
 
 void Canvas::FillRoundRect(const Rect& rect, uint32_t argb, Size round) {
     if (round.cx <= 0 || round.cy <= 0) return FillRect(rect, argb);
-    const Rect shape = rect.Offset(m_State.offset.x, m_State.offset.y);
+    const Rect shape = rect;
     const Rect area = shape.Intersect(m_State.clip);
     const uint32_t color = Premultiply(argb);
     const float rx = std::min(round.cx, rect.Width()) / 2.0f;
@@ -108,7 +99,7 @@ void Canvas::FillRoundRect(const Rect& rect, uint32_t argb, Size round) {
 
 void Canvas::DrawBorder(const Rect& rect, int width, uint32_t argb, Size round) {
     if (width <= 0 || rect.IsEmpty()) return;
-    const Rect outer = rect.Offset(m_State.offset.x, m_State.offset.y);
+    const Rect outer = rect;
     const Rect inner = outer.Deflate(Rect{width, width, width, width});
     const uint32_t color = Premultiply(argb);
     const bool rounded = round.cx > 0 && round.cy > 0;
@@ -150,7 +141,7 @@ void Canvas::DrawFocusRect(const Rect& rect) {
 
 void Canvas::DrawBitmap(const Bitmap& bitmap, int x, int y, int fade) {
     if (bitmap.IsEmpty() || fade <= 0) return;
-    const Rect placed = Rect{x, y, x + bitmap.width, y + bitmap.height}.Offset(m_State.offset.x, m_State.offset.y);
+    const Rect placed = Rect{x, y, x + bitmap.width, y + bitmap.height};
     const Rect area = placed.Intersect(m_State.clip);
     const uint32_t coverage = static_cast<uint32_t>(std::min(fade, 255));
     for (int row = area.top; row < area.bottom; ++row) {
@@ -162,7 +153,7 @@ void Canvas::DrawBitmap(const Bitmap& bitmap, int x, int y, int fade) {
 
 void Canvas::FillCoverage(const uint8_t* alpha, int width, int height, int x, int y, uint32_t argb) {
     if (alpha == nullptr || width <= 0 || height <= 0) return;
-    const Rect placed = Rect{x, y, x + width, y + height}.Offset(m_State.offset.x, m_State.offset.y);
+    const Rect placed = Rect{x, y, x + width, y + height};
     const Rect area = placed.Intersect(m_State.clip);
     const uint32_t color = Premultiply(argb);
     for (int row = area.top; row < area.bottom; ++row) {
@@ -185,8 +176,8 @@ void Canvas::DrawPart(const Image& image, const Rect& source, const Rect& dest, 
     if (static_cast<int64_t>(tileW) * tileH > kMaxResampledPixels) {
         // Too large to resample and keep: each visible pixel takes its
         // source pixel directly, with nothing allocated.
-        const Rect area = ToDevice(dest);
-        const Point origin{dest.left + m_State.offset.x, dest.top + m_State.offset.y};
+        const Rect area = Clipped(dest);
+        const Point origin{dest.left, dest.top};
         const uint32_t coverage = static_cast<uint32_t>(std::clamp(fade, 0, 255));
         for (int y = area.top; y < area.bottom; ++y) {
             const int sy = source.top + static_cast<int>(static_cast<int64_t>((y - origin.y) % tileH) * source.Height() / tileH);

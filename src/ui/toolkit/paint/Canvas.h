@@ -1,15 +1,15 @@
 #pragma once
 // The painter: draws into one premultiplied bitmap and knows nothing of
-// windows. Coordinates are device pixels relative to the current offset;
-// everything is clipped to the current clip rectangle. Save and Restore
-// keep a stack of (clip, offset).
+// windows. Coordinates are device pixels of the target; everything is
+// clipped to the current clip rectangle. Save and Restore keep a stack of
+// clips.
 //
 // The device scale factor (1.0 in the product) is applied by the layout to
 // control rectangles, and here to what comes from the skin in its own
 // pixels: nine-grid corners, tile sizes, border widths and corner sizes.
 #include "ui/toolkit/paint/Bitmap.h"
-#include "ui/toolkit/paint/Geometry.h"
-#include "ui/toolkit/skin/ImageValue.h"
+#include "ui/toolkit/geometry/Geometry.h"
+#include "ui/toolkit/paint/ImageValue.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,9 +35,8 @@ public:
     void Save();
     // Returns to the last saved state; without one, nothing happens.
     void Restore();
-    void Translate(int dx, int dy);
     void IntersectClip(const Rect& rect);
-    // The clip rectangle in current coordinates.
+    // The clip rectangle.
     Rect ClipBounds() const;
 
     // Fills with straight 0xAARRGGBB colour, blended over what is there.
@@ -66,10 +65,9 @@ public:
 private:
     struct State {
         Rect clip;  // device coordinates of the target
-        Point offset;
     };
-    // rect in current coordinates → target coordinates, clipped.
-    Rect ToDevice(const Rect& rect) const;
+    // rect clipped.
+    Rect Clipped(const Rect& rect) const;
     void DrawPart(const Image& image, const Rect& source, const Rect& dest, bool xtiled, bool ytiled, int fade);
 
     Bitmap& m_Target;

@@ -1,13 +1,15 @@
 #include "ui/toolkit/paint/Fonts.h"
 
-#include <cmath>
+#include "ui/toolkit/geometry/Geometry.h"
+
+#include <algorithm>
 
 namespace toolkit {
 
 Font::Font(const FontInfo& info, float scale) : m_Info(info) {
     platform::FontRequest request;
     request.face = info.face;
-    request.pixelHeight = std::max(1, static_cast<int>(std::lround(info.size * scale)));
+    request.pixelHeight = std::max(1, ScaleLength(info.size, scale));
     request.bold = info.bold;
     request.italic = info.italic;
     m_Face = platform::OpenFont(request);

@@ -3,7 +3,7 @@
 // premultiplied pixels, with resampled copies of their parts kept per
 // target size so that a stretched image is resampled once, not per frame.
 #include "ui/toolkit/paint/Bitmap.h"
-#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
 #include <functional>

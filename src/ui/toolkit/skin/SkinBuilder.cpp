@@ -24,7 +24,7 @@ void ReadWindowAttribute(SkinDescription& skin, const std::wstring& name, const 
     } else if (name == L"mininfo") {
         if (const auto size = ParseSize(value)) skin.minInfo = *size;
     } else if (name == L"maxinfo") {
-        if (const auto size = ParseSize(value)) skin.maxInfo = *size;
+        // The windows keep their skin's size: no maximum to hold.
     } else {
         skin.customAttributes[name] = value;
     }
@@ -75,7 +75,7 @@ public:
         if (!control) return nullptr;
         for (const pugi::xml_attribute& attribute : node.attributes())
             control->SetAttribute(Wide(attribute.name()), Wide(attribute.value()));
-        auto* container = static_cast<CContainerUI*>(control->GetInterface(L"Container"));
+        auto* container = As<CContainerUI>(control.get());
         for (const pugi::xml_node& child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             std::unique_ptr<CControlUI> item = Build(child, depth + 1);

@@ -32,7 +32,6 @@ struct SkinDescription {
     Size roundCorner;   // corner ellipse of the window region
     Rect sizeBox;       // resize margins
     Size minInfo;       // minimum tracking size
-    Size maxInfo;
     // Root attributes the toolkit does not know ("showshadow" …), by name.
     std::map<std::wstring, std::wstring, std::less<>> customAttributes;
     std::vector<FontDefinition> fonts;

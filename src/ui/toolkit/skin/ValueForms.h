@@ -2,7 +2,7 @@
 // The value forms of skin attributes: integers, comma-separated lists,
 // booleans and colours. Every reader returns nothing for a value it
 // cannot read, so that a bad value leaves the attribute's default.
-#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
 #include <optional>

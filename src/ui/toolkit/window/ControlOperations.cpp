@@ -34,22 +34,22 @@ void FixControlWidth(CControlUI* control, int pixels) {
 }
 
 bool IsChecked(const CControlUI* control) {
-    auto* option = control ? static_cast<COptionUI*>(const_cast<CControlUI*>(control)->GetInterface(L"Option")) : nullptr;
+    auto* option = As<COptionUI>(const_cast<CControlUI*>(control));
     return option && option->IsSelected();
 }
 
 bool ShowTabPage(CControlUI* tabLayout, int index, bool notify) {
-    auto* tab = tabLayout ? static_cast<CTabLayoutUI*>(tabLayout->GetInterface(L"TabLayout")) : nullptr;
+    auto* tab = As<CTabLayoutUI>(tabLayout);
     return tab && tab->SelectItem(index, notify);
 }
 
 void SetProgressValue(CControlUI* progress, int value) {
-    if (auto* bar = progress ? static_cast<CProgressUI*>(progress->GetInterface(L"Progress")) : nullptr)
+    if (auto* bar = As<CProgressUI>(progress))
         bar->SetValue(value);
 }
 
 void SetProgressFillImage(CControlUI* progress, std::wstring_view image) {
-    if (auto* bar = progress ? static_cast<CProgressUI*>(progress->GetInterface(L"Progress")) : nullptr)
+    if (auto* bar = As<CProgressUI>(progress))
         bar->SetForeImage(image);
 }
 

@@ -5,7 +5,7 @@
 
 namespace toolkit {
 
-int CaptionHitTest(CControlUI* root, const Rect& client, const Rect& caption, const Rect& sizeBox, bool maximized,
+int NonClientHitTest(CControlUI* root, const Rect& client, const Rect& caption, const Rect& sizeBox, bool maximized,
                    Point point) {
     if (!maximized) {
         const bool left = point.x < client.left + sizeBox.left;

@@ -9,13 +9,26 @@ constexpr uint32_t kWmClose = 0x0010;
 constexpr uint32_t kWmKeyDown = 0x0100;
 constexpr uint32_t kWmChar = 0x0102;
 constexpr uint32_t kWmSysCommand = 0x0112;
-constexpr uint32_t kWmTimer = 0x0113;
 constexpr uint32_t kWmUser = 0x0400;
 
 constexpr uint32_t kScMinimize = 0xF020;
 constexpr uint32_t kScMaximize = 0xF030;
 constexpr uint32_t kScClose = 0xF060;
 constexpr uint32_t kScRestore = 0xF120;
+
+// Window styles.
+constexpr uint32_t kWsVisible = 0x10000000;
+constexpr uint32_t kWsClipSiblings = 0x04000000;
+constexpr uint32_t kWsClipChildren = 0x02000000;
+constexpr uint32_t kWsCaption = 0x00C00000;
+constexpr uint32_t kWsMaximizeBox = 0x00010000;
+constexpr uint32_t kWsExTransparent = 0x00000020;
+constexpr uint32_t kWsExLayered = 0x00080000;
+// The style of every skinned top-level window (the main window and its
+// dialogs): visible, caption, system menu, thick frame, minimise and
+// maximise boxes. The window takes the caption and maximise bits off
+// itself.
+constexpr uint32_t kSkinWindowStyle = 0x10CF0000;
 
 // Hit-test answers.
 constexpr int kHtClient = 1;

@@ -42,10 +42,14 @@ void SkinWindowBase::SetFileLoader(FileLoader loader) {
     m_Images = std::make_unique<ImageCache>(m_Loader);
 }
 
-void SkinWindowBase::SetScale(float scale) {
-    m_Scale = scale > 0 ? scale : 1.0f;
+void SkinWindowBase::RebuildFonts() {
     m_Fonts = std::make_unique<FontSet>(m_Scale);
     for (const auto& font : m_Skin.fonts) m_Fonts->Add(font.id, font.info, font.isDefault);
+}
+
+void SkinWindowBase::SetScale(float scale) {
+    m_Scale = scale > 0 ? scale : 1.0f;
+    RebuildFonts();
     NeedLayout();
 }
 
@@ -56,8 +60,7 @@ bool SkinWindowBase::LoadSkin(const uint8_t* xml, size_t size, std::wstring* err
         return false;
     }
     m_Skin = std::move(*built.description);
-    m_Fonts = std::make_unique<FontSet>(m_Scale);
-    for (const auto& font : m_Skin.fonts) m_Fonts->Add(font.id, font.info, font.isDefault);
+    RebuildFonts();
     if (m_Skin.root) {
         m_Skin.root->SetManager(this, nullptr);
         AddNotifier(this);
@@ -75,9 +78,7 @@ std::optional<std::wstring> SkinWindowBase::CustomAttribute(std::wstring_view na
 }
 
 Size SkinWindowBase::InitialSize() const {
-    const auto side = [this](int length) {
-        return std::clamp(static_cast<int>(std::lround(length * m_Scale)), 0, kMaxWindowSide);
-    };
+    const auto side = [this](int length) { return std::clamp(ScaleLength(length, m_Scale), 0, kMaxWindowSide); };
     return Size{side(m_Skin.size.cx), side(m_Skin.size.cy)};
 }
 
@@ -271,7 +272,7 @@ void SkinWindowBase::OnHostTimer(uint32_t hostId) {
     }
     // The notification comes before the control's own handling; a handler
     // may kill the timer or remove the control.
-    SendNotify(timer.control, L"timer", timer.id);
+    RaiseNotification(timer.control, L"timer", timer.id);
     if (m_Timers.count(hostId)) Deliver(timer.control, UiEventType::kTimer, Point{}, static_cast<uint32_t>(timer.id));
 }
 
@@ -306,7 +307,7 @@ void SkinWindowBase::SendNotification(Notification record, bool async, bool allo
     }
 }
 
-void SkinWindowBase::SendNotify(CControlUI* sender, std::wstring type, int32_t wParam, int32_t lParam, bool async) {
+void SkinWindowBase::RaiseNotification(CControlUI* sender, std::wstring type, int32_t wParam, int32_t lParam, bool async) {
     Notification record;
     record.type = std::move(type);
     record.sender = sender;
@@ -329,15 +330,9 @@ void SkinWindowBase::DrainAsyncNotifications() {
 }
 
 int SkinWindowBase::HitTest(Point point) const {
-    const Rect scaledCaption{static_cast<int>(std::lround(m_Skin.caption.left * m_Scale)),
-                             static_cast<int>(std::lround(m_Skin.caption.top * m_Scale)),
-                             static_cast<int>(std::lround(m_Skin.caption.right * m_Scale)),
-                             static_cast<int>(std::lround(m_Skin.caption.bottom * m_Scale))};
-    const Rect scaledBox{static_cast<int>(std::lround(m_Skin.sizeBox.left * m_Scale)),
-                         static_cast<int>(std::lround(m_Skin.sizeBox.top * m_Scale)),
-                         static_cast<int>(std::lround(m_Skin.sizeBox.right * m_Scale)),
-                         static_cast<int>(std::lround(m_Skin.sizeBox.bottom * m_Scale))};
-    return CaptionHitTest(m_Skin.root.get(), Rect{0, 0, m_Client.cx, m_Client.cy}, scaledCaption, scaledBox,
+    const Rect scaledCaption = ScaleRect(m_Skin.caption, m_Scale);
+    const Rect scaledBox = ScaleRect(m_Skin.sizeBox, m_Scale);
+    return NonClientHitTest(m_Skin.root.get(), Rect{0, 0, m_Client.cx, m_Client.cy}, scaledCaption, scaledBox,
                           m_Host && m_Host->IsMaximized(), point);
 }
 

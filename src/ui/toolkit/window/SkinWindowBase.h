@@ -112,7 +112,8 @@ public:
     // queue already holds (same type and sender) is not queued again unless
     // allowRepeat.
     void SendNotification(Notification record, bool async = false, bool allowRepeat = true);
-    void SendNotify(CControlUI* sender, std::wstring type, int32_t wParam = 0, int32_t lParam = 0, bool async = false);
+    // A record of type from sender with its two values, sent as above.
+    void RaiseNotification(CControlUI* sender, std::wstring type, int32_t wParam = 0, int32_t lParam = 0, bool async = false);
     void DrainAsyncNotifications();
 
     // The hit test (a kHt… code) at a client point.
@@ -156,6 +157,8 @@ private:
         uint32_t intervalMs;
         bool resting;  // no host timer while the control is hidden
     };
+    // The skin's fonts made again at the current scale.
+    void RebuildFonts();
     // Ends the host timers of control and the controls inside it.
     void RestTimersWithin(const CControlUI* control);
     // The control that takes the mouse at point: the topmost one that wants

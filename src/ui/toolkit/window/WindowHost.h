@@ -3,7 +3,7 @@
 // implements it on an HWND; the headless host on a bitmap and a virtual
 // clock. All calls come on the window thread; only the poster that
 // MakeCrossThreadPoster gives may be used on others.
-#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,8 +75,8 @@ public:
     virtual void SetIcon(int resourceId) = 0;
     // Brings the window to the front (SetForegroundWindow).
     virtual void BringToFront() = 0;
-    // About 100 ms of the thread's message handling, returning after at
-    // least one more message, while the window exists.
+    // The thread's messages for about 100 ms while the window exists: it
+    // returns once that time has passed, whether or not a message came.
     virtual void PumpBriefly() = 0;
     // The folder chooser, owned by this window: the chosen folder's path,
     // or nothing when the user cancels or the choice has no path.

@@ -1,4 +1,7 @@
-#include "platform/win32/window/SkinWindowHost.h"
+#include "ui/host/win32/Win32Host.h"
+
+#include "ui/host/win32/MessageLoops.h"
+#include "ui/host/win32/ShellDialogs.h"
 
 #include "ui/toolkit/controls/CEditUI.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
@@ -14,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace host {
 namespace {
 
 toolkit::Point PointOf(LPARAM lParam) {
@@ -44,93 +47,40 @@ std::wstring WindowText(HWND window) {
     return std::wstring(buffer.data(), static_cast<size_t>(std::max(copied, 0)));
 }
 
-// How long PumpMessagesFor runs the queue.
-constexpr DWORD kBriefPumpMs = 100;
 // The most queued messages a window hands on when it goes.
 constexpr int kMaxDiscardedMessages = 100000;
-// The folder chooser's display-name buffer, in characters.
-constexpr size_t kFolderDisplayNameChars = 260;
-
-std::function<void(void*, const std::wstring&)>& FolderChooserHook() {
-    static std::function<void(void*, const std::wstring&)> hook;
-    return hook;
-}
-
-int CALLBACK FolderChooserCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM) {
-    const auto& hook = FolderChooserHook();
-    if (!hook) return 0;
-    if (message == BFFM_INITIALIZED) hook(dialog, std::wstring());
-    if (message == BFFM_SELCHANGED) {
-        wchar_t path[MAX_PATH] = {};
-        const auto* selected = reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam);
-        hook(dialog, selected && ::SHGetPathFromIDListW(selected, path) ? std::wstring(path) : std::wstring());
-    }
-    return 0;
-}
-
 // A window that another skinned window owns.
-class OwnedSkinWindow final : public toolkit::IOwnedWindow {
+class OwnedWindow final : public toolkit::IOwnedWindow {
 public:
-    explicit OwnedSkinWindow(toolkit::CSkinFrame& frame) : m_Host(frame) {}
-    SkinWindowHost& Host() { return m_Host; }
+    explicit OwnedWindow(toolkit::CSkinFrame& frame) : m_Host(frame) {}
+    Win32Host& Host() { return m_Host; }
 
 private:
-    SkinWindowHost m_Host;  // destroys the window with it
+    Win32Host m_Host;  // destroys the window with it
 };
 
 }  // namespace
 
-void SetFolderChooserHook(std::function<void(void* dialog, const std::wstring& selected)> hook) {
-    FolderChooserHook() = std::move(hook);
-}
-
-void PumpMessagesFor(HWND handle) {
-    const DWORD start = ::timeGetTime();
-    bool handledOne = false;
-    while (!handle || ::IsWindow(handle)) {
-        const DWORD elapsed = ::timeGetTime() - start;
-        if (handledOne && elapsed > kBriefPumpMs) return;
-        // Waits for the next message, but never past the pumping time once
-        // a message was handled, and not for ever before that either: a
-        // quiet queue must not hold the caller.
-        const DWORD wait = elapsed > kBriefPumpMs ? 0 : kBriefPumpMs - elapsed;
-        MSG message{};
-        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT) {
-                if (elapsed > kBriefPumpMs) return;
-            }
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-        handledOne = true;
-    }
-}
-
-SkinWindowHost::SkinWindowHost(toolkit::CSkinFrame& frame)
+Win32Host::Win32Host(toolkit::CSkinFrame& frame)
     : m_Frame(frame),
       m_Shadow([&frame](std::wstring_view name) { return frame.Images().Get(name); }) {
     m_Frame.AttachHost(this);
 }
 
-SkinWindowHost::~SkinWindowHost() {
+Win32Host::~Win32Host() {
     // While this object is still whole: its HandleMessage sees the
     // window's last messages.
     Destroy();
     if (m_Frame.Host() == this) m_Frame.AttachHost(nullptr);
 }
 
-bool SkinWindowHost::CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle) {
+bool Win32Host::CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle) {
     const std::wstring className = m_Frame.GetWindowClassName().empty() ? L"SkinWindow" : m_Frame.GetWindowClassName();
     return Create(owner, className.c_str(), title.c_str(), style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT);
 }
 
-void SkinWindowHost::OnCreate() {
+void Win32Host::OnCreate() {
     HWND window = GetHWND();
     // No system caption: the skin draws its own and the hit test gives its
     // drag band. The frame change makes the system ask WM_NCCALCSIZE again.
@@ -152,7 +102,7 @@ void SkinWindowHost::OnCreate() {
     }
 }
 
-void SkinWindowHost::RemoveCaptionStyle() {
+void Win32Host::RemoveCaptionStyle() {
     HWND window = GetHWND();
     if (!window) return;
     // Caption and maximise box out, clipping of siblings and children in
@@ -166,13 +116,13 @@ void SkinWindowHost::RemoveCaptionStyle() {
         ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void SkinWindowHost::ResizeClient(toolkit::Size size) {
+void Win32Host::ResizeClient(toolkit::Size size) {
     // Without a non-client area the window is as large as its client area.
     if (HWND window = GetHWND())
         ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SkinWindowHost::OnSize(UINT kind) {
+void Win32Host::OnSize(UINT kind) {
     HWND window = GetHWND();
     if (kind == SIZE_MINIMIZED) return;
     RECT client{};
@@ -191,7 +141,7 @@ void SkinWindowHost::OnSize(UINT kind) {
     }
 }
 
-void SkinWindowHost::OnPaint() {
+void Win32Host::OnPaint() {
     HWND window = GetHWND();
     // A layout invalidates what it moves: done before the update region is
     // taken.
@@ -246,7 +196,7 @@ void SkinWindowHost::OnPaint() {
     ::EndPaint(window, &paint);
 }
 
-LRESULT SkinWindowHost::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Host::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     HWND window = GetHWND();
     if ((wParam & 0xFFF0) == SC_CLOSE) {
         // Alt+F4 and the system menu close as the window's close request
@@ -263,7 +213,7 @@ LRESULT SkinWindowHost::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void SkinWindowHost::ReleaseOwner() {
+void Win32Host::ReleaseOwner() {
     HWND owner = m_ModalOwner;
     m_ModalOwner = nullptr;
     if (!owner || !::IsWindow(owner)) return;
@@ -273,7 +223,7 @@ void SkinWindowHost::ReleaseOwner() {
     ::SetFocus(owner);
 }
 
-LRESULT SkinWindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = GetHWND();
     switch (message) {
     case WM_CREATE:
@@ -388,14 +338,14 @@ LRESULT SkinWindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void SkinWindowHost::InvalidateRect(const toolkit::Rect& rect) {
+void Win32Host::InvalidateRect(const toolkit::Rect& rect) {
     HWND window = GetHWND();
     if (!window) return;
     const RECT area{rect.left, rect.top, rect.right, rect.bottom};
     ::InvalidateRect(window, &area, FALSE);
 }
 
-bool SkinWindowHost::StartTimer(uint32_t id, uint32_t intervalMs) {
+bool Win32Host::StartTimer(uint32_t id, uint32_t intervalMs) {
     HWND window = GetHWND();
     // SetTimer with the id of a running timer restarts it.
     if (!window || !::SetTimer(window, id, intervalMs, nullptr)) return false;
@@ -403,26 +353,26 @@ bool SkinWindowHost::StartTimer(uint32_t id, uint32_t intervalMs) {
     return true;
 }
 
-void SkinWindowHost::StopTimer(uint32_t id) {
+void Win32Host::StopTimer(uint32_t id) {
     if (HWND window = GetHWND()) ::KillTimer(window, id);
     m_Timers.erase(id);
 }
 
-void SkinWindowHost::ScheduleAsyncNotifications() {
+void Win32Host::ScheduleAsyncNotifications() {
     HWND window = GetHWND();
     if (!window || m_DrainPosted) return;
     m_DrainPosted = ::PostMessageW(window, kDrainNotificationsMessage, 0, 0) != FALSE;
 }
 
-void SkinWindowHost::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+void Win32Host::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (HWND window = GetHWND()) ::PostMessageW(window, message, wParam, lParam);
 }
 
-void SkinWindowHost::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+void Win32Host::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (HWND window = GetHWND()) ::SendMessageW(window, message, wParam, lParam);
 }
 
-void SkinWindowHost::CaptureMouse(bool capture) {
+void Win32Host::CaptureMouse(bool capture) {
     HWND window = GetHWND();
     if (capture && window) {
         ::SetCapture(window);
@@ -431,30 +381,30 @@ void SkinWindowHost::CaptureMouse(bool capture) {
     }
 }
 
-uint32_t SkinWindowHost::TickCount() const { return ::GetTickCount(); }
+uint32_t Win32Host::TickCount() const { return ::GetTickCount(); }
 
-toolkit::Point SkinWindowHost::CursorPosition() const {
+toolkit::Point Win32Host::CursorPosition() const {
     POINT point{};
     ::GetCursorPos(&point);
     if (HWND window = GetHWND()) ::ScreenToClient(window, &point);
     return toolkit::Point{point.x, point.y};
 }
 
-bool SkinWindowHost::IsMaximized() const {
+bool Win32Host::IsMaximized() const {
     HWND window = GetHWND();
     return window && ::IsZoomed(window);
 }
 
-void SkinWindowHost::FocusChanged(toolkit::CControlUI* focus) {
-    toolkit::CControlUI* edit = focus ? focus->GetInterface(L"Edit") : nullptr;
+void Win32Host::FocusChanged(toolkit::CControlUI* focus) {
+    toolkit::CEditUI* edit = toolkit::As<toolkit::CEditUI>(focus);
     if (edit && edit->IsEnabled() && edit->IsVisibleOnScreen()) {
-        ShowNativeEdit(static_cast<toolkit::CEditUI*>(edit));
+        ShowNativeEdit(edit);
     } else {
         CloseNativeEdit();
     }
 }
 
-void SkinWindowHost::ShowNativeEdit(toolkit::CEditUI* edit) {
+void Win32Host::ShowNativeEdit(toolkit::CEditUI* edit) {
     CloseNativeEdit();
     HWND window = GetHWND();
     if (!window) return;
@@ -464,14 +414,14 @@ void SkinWindowHost::ShowNativeEdit(toolkit::CEditUI* edit) {
     const toolkit::Rect& padding = edit->GetTextPadding();
     const toolkit::Font& font = m_Frame.Fonts().Get(edit->GetFont());
     const toolkit::FontInfo& info = font.Info();
-    const int left = pos.left + static_cast<int>(std::lround(padding.left * scale));
-    const int right = pos.right - static_cast<int>(std::lround(padding.right * scale));
+    const int left = pos.left + toolkit::ScaleLength(padding.left, scale);
+    const int right = pos.right - toolkit::ScaleLength(padding.right, scale);
     // A single-line edit field draws its text at the top: the field is made
     // one line high and centred where the control draws its text.
     const int lineHeight = std::max(1, font.Metrics().ascent + font.Metrics().descent) + 2;
     const int top = pos.top + std::max(0, (pos.bottom - pos.top - lineHeight) / 2);
     if (right <= left) return;
-    m_NativeEditFont.Reset(::CreateFontW(-static_cast<int>(std::lround(info.size * scale)), 0, 0, 0,
+    m_NativeEditFont.Reset(::CreateFontW(-toolkit::ScaleLength(info.size, scale), 0, 0, 0,
                                          info.bold ? FW_BOLD : FW_NORMAL, info.italic, info.underline, FALSE,
                                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                          DEFAULT_PITCH, info.face.c_str()));
@@ -488,11 +438,11 @@ void SkinWindowHost::ShowNativeEdit(toolkit::CEditUI* edit) {
     m_EditControl = edit;
     ::SetWindowLongPtrW(field, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_NativeEditProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWindowHost::NativeEditProc)));
+        ::SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Host::NativeEditProc)));
     ::SetFocus(field);
 }
 
-void SkinWindowHost::CloseNativeEdit() {
+void Win32Host::CloseNativeEdit() {
     HWND field = m_NativeEdit;
     if (!field) return;
     // Cleared first: destroying the focused field moves the focus to this
@@ -504,8 +454,8 @@ void SkinWindowHost::CloseNativeEdit() {
     if (HWND window = GetHWND(); window && ::GetFocus() == nullptr) ::SetFocus(window);
 }
 
-LRESULT CALLBACK SkinWindowHost::NativeEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<SkinWindowHost*>(::GetWindowLongPtrW(field, GWLP_USERDATA));
+LRESULT CALLBACK Win32Host::NativeEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32Host*>(::GetWindowLongPtrW(field, GWLP_USERDATA));
     const WNDPROC previous = self ? self->m_NativeEditProc : nullptr;
     if (self && self->m_NativeEdit == field) {
         // Tab moves the window's focus; Tab, Escape and Enter typed into a
@@ -520,7 +470,7 @@ LRESULT CALLBACK SkinWindowHost::NativeEditProc(HWND field, UINT message, WPARAM
                     : ::DefWindowProcW(field, message, wParam, lParam);
 }
 
-int SkinWindowHost::RunModal() {
+int Win32Host::RunModal() {
     HWND window = GetHWND();
     if (!window) return -1;
     m_CloseResult = -1;
@@ -552,7 +502,7 @@ int SkinWindowHost::RunModal() {
     return m_CloseResult;
 }
 
-void SkinWindowHost::CenterWindow() {
+void Win32Host::CenterWindow() {
     HWND window = GetHWND();
     if (!window) return;
     RECT bounds{};
@@ -578,14 +528,14 @@ void SkinWindowHost::CenterWindow() {
     ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SkinWindowHost::SetIcon(int resourceId) {
+void Win32Host::SetIcon(int resourceId) {
     HWND window = GetHWND();
     if (!window) return;
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    IconHandle largeIcon(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
+    platform::IconHandle largeIcon(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
                                                      ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
                                                      LR_DEFAULTCOLOR)));
-    IconHandle smallIcon(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
+    platform::IconHandle smallIcon(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
                                                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
                                                      LR_DEFAULTCOLOR)));
     // The window keeps using the icons it is given: the old ones go only
@@ -596,46 +546,26 @@ void SkinWindowHost::SetIcon(int resourceId) {
     if (smallIcon) m_SmallIcon = std::move(smallIcon);
 }
 
-}  // namespace platform
-
-namespace platform {
-
-void SkinWindowHost::BringToFront() {
+void Win32Host::BringToFront() {
     if (HWND window = GetHWND()) ::SetForegroundWindow(window);
 }
 
-void SkinWindowHost::PumpBriefly() {
+void Win32Host::PumpBriefly() {
     if (HWND window = GetHWND()) PumpMessagesFor(window);
 }
 
-std::optional<std::wstring> SkinWindowHost::BrowseForFolder(const std::wstring& title) {
-    // The new dialog style needs COM on this thread.
-    ComApartment com;
-    wchar_t displayName[kFolderDisplayNameChars] = {};
-    BROWSEINFOW info{};
-    info.hwndOwner = GetHWND();
-    info.pszDisplayName = displayName;
-    info.lpszTitle = title.c_str();
-    info.ulFlags = BIF_NEWDIALOGSTYLE;
-    info.lpfn = &FolderChooserCallback;
-    PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&info);
-    if (!chosen) return std::nullopt;
-    // SHGetPathFromIDListW writes at most MAX_PATH characters.
-    wchar_t path[MAX_PATH] = {};
-    const bool hasPath = ::SHGetPathFromIDListW(chosen, path) != FALSE;
-    ::CoTaskMemFree(chosen);
-    if (!hasPath) return std::nullopt;
-    return std::wstring(path);
+std::optional<std::wstring> Win32Host::BrowseForFolder(const std::wstring& title) {
+    return ChooseFolder(GetHWND(), title);
 }
 
-std::unique_ptr<toolkit::IOwnedWindow> SkinWindowHost::CreateOwnedWindow(toolkit::CSkinFrame& frame,
+std::unique_ptr<toolkit::IOwnedWindow> Win32Host::CreateOwnedWindow(toolkit::CSkinFrame& frame,
                                                                          const std::wstring& title, uint32_t style) {
-    auto owned = std::make_unique<OwnedSkinWindow>(frame);
+    auto owned = std::make_unique<OwnedWindow>(frame);
     if (!owned->Host().CreateWindowFor(GetHWND(), title, style, 0)) return nullptr;
     return owned;
 }
 
-toolkit::CrossThreadPoster SkinWindowHost::MakeCrossThreadPoster() {
+toolkit::CrossThreadPoster Win32Host::MakeCrossThreadPoster() {
     // The handle is read once; once the window is destroyed PostMessageW
     // fails rather than reach another window (handles are not reused at
     // once), and messages still queued then are discarded by
@@ -646,7 +576,7 @@ toolkit::CrossThreadPoster SkinWindowHost::MakeCrossThreadPoster() {
     };
 }
 
-void SkinWindowHost::DiscardQueuedMessages() {
+void Win32Host::DiscardQueuedMessages() {
     HWND window = GetHWND();
     MSG message{};
     // Posted messages only: painting and timers are not queued entries, and
@@ -663,4 +593,4 @@ void SkinWindowHost::DiscardQueuedMessages() {
     }
 }
 
-}  // namespace platform
+}  // namespace host

@@ -1,12 +1,13 @@
 #pragma once
 // Skinned windows on the system's own windows (Windows only; elsewhere the
-// headless host of the toolkit stands in). A SkinWindow puts one
+// headless host of the toolkit stands in). A Win32Window puts one
 // toolkit::CSkinFrame on a top-level window: no system frame, the whole
 // client area painted by the toolkit through a DIB section, the drag band
 // and rounded region of the skin, control timers, queued notifications,
 // a native edit field over the focused edit control, the modal run and
 // the drop shadow. Window thread only, except Post.
-#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/geometry/Geometry.h"
+#include "ui/toolkit/window/Messages.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,23 +17,22 @@ namespace toolkit {
 class CSkinFrame;
 }
 
-namespace platform {
+namespace host {
 
-class SkinWindowHost;
+class Win32Host;
 
-// The installer's style for its main window: visible, caption, system
-// menu, thick frame, minimise and maximise boxes (the window takes the
-// caption and maximise bits off itself).
-constexpr uint32_t kMainWindowStyle = 0x10CF0000;
+// The installer's style for its main window (the toolkit's one style of
+// skinned windows).
+constexpr uint32_t kMainWindowStyle = toolkit::kSkinWindowStyle;
 
-class SkinWindow {
+class Win32Window {
 public:
     // frame must outlive this object.
-    explicit SkinWindow(toolkit::CSkinFrame& frame);
+    explicit Win32Window(toolkit::CSkinFrame& frame);
     // Destroys the window if it is still there.
-    ~SkinWindow();
-    SkinWindow(const SkinWindow&) = delete;
-    SkinWindow& operator=(const SkinWindow&) = delete;
+    ~Win32Window();
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
 
     // Creates the window (owned by owner when given) at its default
     // position, which loads the skin: the style loses its caption, the
@@ -41,7 +41,7 @@ public:
     // missing skin resource leaves an empty window (true). A skin file that
     // is missing or malformed shows "加载资源文件失败" and ends the
     // process with exit code 1.
-    bool Create(const SkinWindow* owner, const std::wstring& title, uint32_t style, uint32_t exStyle = 0);
+    bool Create(const Win32Window* owner, const std::wstring& title, uint32_t style, uint32_t exStyle = 0);
     bool Exists() const;
     // The HWND, for tests and the program's own calls; null when gone.
     void* Handle() const;
@@ -78,7 +78,7 @@ public:
 
 private:
     toolkit::CSkinFrame& m_Frame;
-    std::unique_ptr<SkinWindowHost> m_Host;
+    std::unique_ptr<Win32Host> m_Host;
 };
 
 // Process set-up before the first window: registers the drop shadow's
@@ -90,8 +90,7 @@ bool RegisterShadowClass();
 int RunMessageLoop();
 
 // Runs the thread's messages for about 100 ms while window (when given)
-// exists, returning after at least one more message; a quit message ends
-// it and is posted again.
-void PumpMessagesBriefly(const SkinWindow* window);
+// exists; a quit message ends it and is posted again.
+void PumpMessagesBriefly(const Win32Window* window);
 
-}  // namespace platform
+}  // namespace host

@@ -1,13 +1,15 @@
-#include "platform/WindowProbe.h"
+#include "ui/host/win32/probe/WindowProbe.h"
 
 #include "platform/win32/GdiHandles.h"
-#include "platform/win32/window/SkinWindowHost.h"
+#include "ui/host/win32/MessageLoops.h"
+#include "ui/host/win32/ShellDialogs.h"
+#include "ui/host/win32/Win32Host.h"
 
 #include <shlobj.h>
 
 #include <vector>
 
-namespace platform::probe {
+namespace host::probe {
 namespace {
 
 HWND Hwnd(void* window) { return static_cast<HWND>(window); }
@@ -105,14 +107,14 @@ std::wstring ChildTexts(void* window) {
 }
 
 bool HasRegion(void* window) {
-    RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
+    platform::RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
     if (!region) return false;
     const int kind = ::GetWindowRgn(Hwnd(window), region.Get());
     return kind == SIMPLEREGION || kind == COMPLEXREGION;
 }
 
 bool RegionContains(void* window, int x, int y) {
-    RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
+    platform::RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
     if (!region || ::GetWindowRgn(Hwnd(window), region.Get()) == ERROR) return false;
     return ::PtInRegion(region.Get(), x, y) != FALSE;
 }
@@ -120,7 +122,7 @@ bool RegionContains(void* window, int x, int y) {
 std::vector<uint8_t> RegionMask(void* window, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height), 1);
-    RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
+    platform::RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
     const int kind = region ? ::GetWindowRgn(Hwnd(window), region.Get()) : ERROR;
     if (kind != SIMPLEREGION && kind != COMPLEXREGION) return mask;
     for (int y = 0; y < height; ++y) {
@@ -164,11 +166,11 @@ std::vector<uint32_t> CaptureScreen(const ScreenRect& rect) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    BitmapHandle dib(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    DcHandle dc(::CreateCompatibleDC(screen));
+    platform::BitmapHandle dib(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::DcHandle dc(::CreateCompatibleDC(screen));
     std::vector<uint32_t> pixels;
     if (dib && dc && bits) {
-        ScopedSelection selection(dc.Get(), dib.Get());
+        platform::ScopedSelection selection(dc.Get(), dib.Get());
         if (selection.Selected() &&
             ::BitBlt(dc.Get(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY | CAPTUREBLT)) {
             ::GdiFlush();
@@ -235,7 +237,7 @@ bool PostClick(void* window, int x, int y) {
            ::PostMessageW(handle, WM_LBUTTONUP, 0, at);
 }
 
-void SetFolderChooserHook(FolderChooserHook hook) { platform::SetFolderChooserHook(std::move(hook)); }
+void SetFolderChooserHook(FolderChooserHook hook) { host::SetFolderChooserHook(std::move(hook)); }
 
 void SelectFolder(void* dialog, const std::wstring& path) {
     // lParam names the folder by its path when wParam is TRUE; posted, so
@@ -255,4 +257,4 @@ void CancelFolderChooser(void* dialog) {
     ::PostMessageW(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-}  // namespace platform::probe
+}  // namespace host::probe

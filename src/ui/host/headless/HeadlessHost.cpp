@@ -1,4 +1,4 @@
-#include "ui/toolkit/headless/HeadlessHost.h"
+#include "ui/host/headless/HeadlessHost.h"
 
 #include "platform/FileSystem.h"
 #include "ui/toolkit/controls/CControlUI.h"
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace toolkit {
+namespace host {
 namespace {
 
 HeadlessHost::ModalResponder& Responder() {
@@ -28,9 +28,9 @@ HeadlessHost::FolderResponder& FolderAnswer() {
 }
 
 // A window owned by another headless one.
-class OwnedHeadlessWindow final : public IOwnedWindow {
+class OwnedHeadlessWindow final : public toolkit::IOwnedWindow {
 public:
-    OwnedHeadlessWindow(SkinWindowBase& window, HeadlessHost& owner) : m_Host(window, &owner) {}
+    OwnedHeadlessWindow(toolkit::SkinWindowBase& window, HeadlessHost& owner) : m_Host(window, &owner) {}
 
 private:
     HeadlessHost m_Host;
@@ -38,7 +38,7 @@ private:
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(SkinWindowBase& window, HeadlessHost* owner) : m_Window(window), m_Owner(owner) {
+HeadlessHost::HeadlessHost(toolkit::SkinWindowBase& window, HeadlessHost* owner) : m_Window(window), m_Owner(owner) {
     m_Window.AttachHost(this);
 }
 
@@ -62,7 +62,7 @@ std::optional<std::wstring> HeadlessHost::BrowseForFolder(const std::wstring& ti
     return std::nullopt;
 }
 
-std::unique_ptr<IOwnedWindow> HeadlessHost::CreateOwnedWindow(CSkinFrame& frame, const std::wstring&, uint32_t) {
+std::unique_ptr<toolkit::IOwnedWindow> HeadlessHost::CreateOwnedWindow(toolkit::CSkinFrame& frame, const std::wstring&, uint32_t) {
     auto owned = std::make_unique<OwnedHeadlessWindow>(frame, *this);
     // As on a real host, a skin that does not load leaves an empty window.
     frame.LoadFromResource();
@@ -74,7 +74,7 @@ void HeadlessHost::RefuseCrossThreadPosts(PostRefusal refuse) {
     m_Mailbox->refuse = std::move(refuse);
 }
 
-CrossThreadPoster HeadlessHost::MakeCrossThreadPoster() {
+toolkit::CrossThreadPoster HeadlessHost::MakeCrossThreadPoster() {
     std::weak_ptr<Mailbox> weak = m_Mailbox;
     return [weak](uint32_t message, uintptr_t wParam, intptr_t lParam) {
         const std::shared_ptr<Mailbox> mailbox = weak.lock();
@@ -91,22 +91,22 @@ CrossThreadPoster HeadlessHost::MakeCrossThreadPoster() {
     };
 }
 
-const Bitmap& HeadlessHost::Render() {
-    const Size size = m_Window.ClientSize();
+const toolkit::Bitmap& HeadlessHost::Render() {
+    const toolkit::Size size = m_Window.ClientSize();
     if (size.cx != m_Picture.width || size.cy != m_Picture.height) {
-        m_Picture = Bitmap(size.cx, size.cy);
-        m_Dirty = Rect{0, 0, size.cx, size.cy};
+        m_Picture = toolkit::Bitmap(size.cx, size.cy);
+        m_Dirty = toolkit::Rect{0, 0, size.cx, size.cy};
     }
     // A layout reports what it moved through InvalidateRect, so it comes
     // before the dirty area is taken.
     m_Window.UpdateLayout();
-    m_Repainted = m_Dirty.Intersect(Rect{0, 0, m_Picture.width, m_Picture.height});
-    m_Dirty = Rect{};
+    m_Repainted = m_Dirty.Intersect(toolkit::Rect{0, 0, m_Picture.width, m_Picture.height});
+    m_Dirty = toolkit::Rect{};
     if (!m_Repainted.IsEmpty()) {
         // The dirty area is painted from scratch: cleared, then drawn.
         for (int y = m_Repainted.top; y < m_Repainted.bottom; ++y)
             std::fill(m_Picture.Row(y) + m_Repainted.left, m_Picture.Row(y) + m_Repainted.right, 0u);
-        Canvas canvas(m_Picture, m_Window.Scale());
+        toolkit::Canvas canvas(m_Picture, m_Window.Scale());
         m_Window.Paint(canvas, m_Repainted);
     }
     return m_Picture;
@@ -114,7 +114,7 @@ const Bitmap& HeadlessHost::Render() {
 
 bool HeadlessHost::WritePng(const std::wstring& path) { return WritePngFile(Render(), path); }
 
-void HeadlessHost::InvalidateRect(const Rect& rect) { m_Dirty = m_Dirty.Union(rect); }
+void HeadlessHost::InvalidateRect(const toolkit::Rect& rect) { m_Dirty = m_Dirty.Union(rect); }
 
 bool HeadlessHost::StartTimer(uint32_t id, uint32_t intervalMs) {
     // Windows raises a zero interval to its minimum; so do we, so that the
@@ -140,19 +140,19 @@ bool HeadlessHost::TakePosted(Message& message) {
 }
 
 void HeadlessHost::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    Handle(Message{message, wParam, lParam});
+    Dispatch(Message{message, wParam, lParam});
 }
 
-void HeadlessHost::Handle(const Message& message) {
+void HeadlessHost::Dispatch(const Message& message) {
     if (m_Handler && m_Handler(message)) return;
     if (m_Window.HandleWindowMessage(message.message, message.wParam, message.lParam)) return;
-    if (message.message == kWmClose) {
+    if (message.message == toolkit::kWmClose) {
         m_Closed = true;
         m_CloseResult = static_cast<int>(message.wParam);
-    } else if (message.message == kWmSysCommand) {
+    } else if (message.message == toolkit::kWmSysCommand) {
         m_SystemCommands.push_back(static_cast<uint32_t>(message.wParam));
         // The close command arrives as a close request with result 0.
-        if (message.wParam == kScClose) Handle(Message{kWmClose, 0, 0});
+        if (message.wParam == toolkit::kScClose) Dispatch(Message{toolkit::kWmClose, 0, 0});
     }
 }
 
@@ -165,7 +165,7 @@ void HeadlessHost::Pump() {
         }
         Message message{};
         if (!TakePosted(message)) return;
-        Handle(message);
+        Dispatch(message);
     }
 }
 
@@ -216,15 +216,15 @@ void HeadlessHost::Advance(uint32_t ms) {
     m_Now = static_cast<uint32_t>(m_Clock);
 }
 
-bool HeadlessHost::CentreOf(std::wstring_view name, Point& point) const {
-    CControlUI* control = m_Window.FindControl(name);
+bool HeadlessHost::CentreOf(std::wstring_view name, toolkit::Point& point) const {
+    toolkit::CControlUI* control = m_Window.FindControl(name);
     if (!control || !control->IsVisibleOnScreen() || control->GetPos().IsEmpty()) return false;
-    const Rect& r = control->GetPos();
-    point = Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const toolkit::Rect& r = control->GetPos();
+    point = toolkit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     return true;
 }
 
-void HeadlessHost::MoveTo(Point point) {
+void HeadlessHost::MoveTo(toolkit::Point point) {
     m_Cursor = point;
     m_Window.OnMouseMove(point);
     Pump();
@@ -232,25 +232,25 @@ void HeadlessHost::MoveTo(Point point) {
 
 bool HeadlessHost::MoveTo(std::wstring_view name) {
     Render();  // the layout is current before positions are read
-    Point point;
+    toolkit::Point point;
     if (!CentreOf(name, point)) return false;
     MoveTo(point);
     return true;
 }
 
-void HeadlessHost::PressAt(Point point) {
+void HeadlessHost::PressAt(toolkit::Point point) {
     m_Cursor = point;
     m_Window.OnMouseDown(point);
     Pump();
 }
 
-void HeadlessHost::ReleaseAt(Point point) {
+void HeadlessHost::ReleaseAt(toolkit::Point point) {
     m_Cursor = point;
     m_Window.OnMouseUp(point);
     Pump();
 }
 
-void HeadlessHost::ClickAt(Point point) {
+void HeadlessHost::ClickAt(toolkit::Point point) {
     MoveTo(point);
     PressAt(point);
     ReleaseAt(point);
@@ -260,7 +260,7 @@ bool HeadlessHost::Click(std::wstring_view name) {
     // A window under a modal one takes no clicks.
     if (!m_Enabled) return false;
     Render();
-    Point point;
+    toolkit::Point point;
     if (!CentreOf(name, point)) return false;
     ClickAt(point);
     return true;
@@ -283,11 +283,11 @@ void HeadlessHost::Type(std::wstring_view text) {
     }
 }
 
-bool WritePngFile(const Bitmap& bitmap, const std::wstring& path) {
-    if (bitmap.IsEmpty()) return false;
+std::string EncodePng(const toolkit::Bitmap& bitmap) {
+    if (bitmap.IsEmpty()) return {};
     std::vector<uint8_t> rgba(bitmap.pixels.size() * 4);
     for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
-        const uint32_t pixel = Unpremultiply(bitmap.pixels[i]);
+        const uint32_t pixel = toolkit::Unpremultiply(bitmap.pixels[i]);
         rgba[i * 4 + 0] = static_cast<uint8_t>(pixel >> 16);
         rgba[i * 4 + 1] = static_cast<uint8_t>(pixel >> 8);
         rgba[i * 4 + 2] = static_cast<uint8_t>(pixel);
@@ -298,8 +298,13 @@ bool WritePngFile(const Bitmap& bitmap, const std::wstring& path) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
     };
     if (!stbi_write_png_to_func(append, &png, bitmap.width, bitmap.height, 4, rgba.data(), bitmap.width * 4))
-        return false;
-    return platform::WriteWholeFile(path, png);
+        return {};
+    return png;
 }
 
-}  // namespace toolkit
+bool WritePngFile(const toolkit::Bitmap& bitmap, const std::wstring& path) {
+    const std::string png = EncodePng(bitmap);
+    return !png.empty() && platform::WriteWholeFile(path, png);
+}
+
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "platform/win32/window/CShadowWnd.h"
+#include "ui/host/win32/CShadowWnd.h"
 
 #include "platform/win32/GdiHandles.h"
 #include "ui/toolkit/paint/Canvas.h"
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace host {
 namespace {
 
 constexpr wchar_t kShadowClassName[] = L"SkinShadowWnd";
@@ -283,7 +283,7 @@ void CShadowWnd::Refresh(HWND owner) {
     } else {
         // The owner's region as the system holds it: the rounded corners the
         // window set on its last size change. No region, no shadow.
-        RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
+        platform::RegionHandle region(::CreateRectRgn(0, 0, 0, 0));
         const int kind = region ? ::GetWindowRgn(owner, region.Get()) : ERROR;
         toolkit::RegionPredicate inRegion;
         if (kind == SIMPLEREGION || kind == COMPLEXREGION) {
@@ -305,11 +305,11 @@ void CShadowWnd::Refresh(HWND owner) {
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(placement.width) * static_cast<DWORD>(placement.height) * 4;
     void* bits = nullptr;
-    BitmapHandle dib(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    DcHandle dc(::CreateCompatibleDC(nullptr));
+    platform::BitmapHandle dib(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::DcHandle dc(::CreateCompatibleDC(nullptr));
     if (!dib || !bits || !dc) return;
     CopyFlipped(pixels.data(), placement.width, placement.height, bits);
-    ScopedSelection selection(dc.Get(), dib.Get());
+    platform::ScopedSelection selection(dc.Get(), dib.Get());
     if (!selection.Selected()) return;
 
     ::SetWindowPos(m_Shadow, nullptr, placement.x, placement.y, placement.width, placement.height,
@@ -322,4 +322,4 @@ void CShadowWnd::Refresh(HWND owner) {
     ++m_Renders;
 }
 
-}  // namespace platform
+}  // namespace host

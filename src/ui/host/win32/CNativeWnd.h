@@ -6,7 +6,7 @@
 // only.
 #include "platform/win32/Win32.h"
 
-namespace platform {
+namespace host {
 
 class CNativeWnd {
 public:
@@ -39,4 +39,4 @@ private:
     HWND m_hWnd = nullptr;
 };
 
-}  // namespace platform
+}  // namespace host

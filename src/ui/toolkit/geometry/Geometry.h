@@ -2,6 +2,7 @@
 // Integer geometry of the toolkit: device pixels, y growing downwards,
 // rectangles half-open ([left, right) × [top, bottom)).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace toolkit {
@@ -47,5 +48,21 @@ struct Rect {
     }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// A length of the skin (logical pixels) at the device scale, the one rule
+// for every length the toolkit and its hosts scale: rounded to the nearest
+// pixel, and a positive length never below one pixel, so that a thin line
+// does not vanish at a small scale.
+inline int ScaleLength(int length, float scale) {
+    if (scale == 1.0f || length == 0) return length;
+    const int scaled = static_cast<int>(std::lround(static_cast<float>(length) * scale));
+    return length > 0 ? std::max(scaled, 1) : scaled;
+}
+
+// Each side of rect, by ScaleLength.
+inline Rect ScaleRect(const Rect& rect, float scale) {
+    return Rect{ScaleLength(rect.left, scale), ScaleLength(rect.top, scale), ScaleLength(rect.right, scale),
+                ScaleLength(rect.bottom, scale)};
+}
 
 }  // namespace toolkit

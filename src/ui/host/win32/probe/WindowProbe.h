@@ -2,14 +2,14 @@
 // What tests and tools ask of a system window (an HWND passed as void*)
 // and the input they give it, without the system's headers. Windows only.
 // Window thread of the window, except where said.
-#include "ui/toolkit/paint/Geometry.h"
+#include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace platform::probe {
+namespace host::probe {
 
 // Screen coordinates (client coordinates for ClientRect).
 using ScreenRect = toolkit::Rect;
@@ -90,4 +90,4 @@ void PumpFor(uint32_t ms);
 // posted again.
 bool PumpUntil(const std::function<bool()>& done, uint32_t deadlineMs);
 
-}  // namespace platform::probe
+}  // namespace host::probe

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-namespace platform {
+namespace host {
 
 class CShadowWnd : public toolkit::ShadowAttributeTarget {
 public:
@@ -78,4 +78,4 @@ private:
     unsigned m_Renders = 0;
 };
 
-}  // namespace platform
+}  // namespace host

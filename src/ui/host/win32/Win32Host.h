@@ -7,8 +7,8 @@
 // edit field over the focused edit control, runs the modal loop and owns
 // the drop shadow. Window thread only.
 #include "platform/win32/GdiHandles.h"
-#include "platform/win32/window/CNativeWnd.h"
-#include "platform/win32/window/CShadowWnd.h"
+#include "ui/host/win32/CNativeWnd.h"
+#include "ui/host/win32/CShadowWnd.h"
 #include "ui/toolkit/paint/Bitmap.h"
 #include "ui/toolkit/window/WindowHost.h"
 
@@ -23,24 +23,16 @@ class CSkinFrame;
 class CEditUI;
 }  // namespace toolkit
 
-namespace platform {
-
-// Runs the thread's messages for about 100 ms while window (when not
-// null) exists, returning after at least one more message; a quit message
-// ends it and is posted again.
-void PumpMessagesFor(HWND window);
-
-// The test hook of the folder chooser (WindowProbe.h).
-void SetFolderChooserHook(std::function<void(void* dialog, const std::wstring& selected)> hook);
+namespace host {
 
 // Drains the frame's queued notifications (a message of the application
 // range, which the installer's own messages never use).
 constexpr UINT kDrainNotificationsMessage = WM_APP + 0x3F00;
 
-class SkinWindowHost final : public CNativeWnd, public toolkit::IWindowHost {
+class Win32Host final : public CNativeWnd, public toolkit::IWindowHost {
 public:
-    explicit SkinWindowHost(toolkit::CSkinFrame& frame);
-    ~SkinWindowHost() override;
+    explicit Win32Host(toolkit::CSkinFrame& frame);
+    ~Win32Host() override;
 
     bool CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle);
     int RunModal() override;
@@ -97,8 +89,8 @@ private:
     // The painted picture, and the DIB section it is copied into for
     // BitBlt; both at the client size.
     toolkit::Bitmap m_Picture;
-    BitmapHandle m_Dib;
-    DcHandle m_DibDc;
+    platform::BitmapHandle m_Dib;
+    platform::DcHandle m_DibDc;
     void* m_DibBits = nullptr;
     HGDIOBJ m_DibPrevious = nullptr;
 
@@ -112,13 +104,13 @@ private:
     HWND m_ModalOwner = nullptr;
     int m_CloseResult = 0;
 
-    IconHandle m_LargeIcon;
-    IconHandle m_SmallIcon;
+    platform::IconHandle m_LargeIcon;
+    platform::IconHandle m_SmallIcon;
 
     HWND m_NativeEdit = nullptr;
     WNDPROC m_NativeEditProc = nullptr;
-    FontHandle m_NativeEditFont;
+    platform::FontHandle m_NativeEditFont;
     toolkit::CEditUI* m_EditControl = nullptr;
 };
 
-}  // namespace platform
+}  // namespace host

@@ -1,6 +1,6 @@
-#include "platform/win32/window/CNativeWnd.h"
+#include "ui/host/win32/CNativeWnd.h"
 
-namespace platform {
+namespace host {
 
 CNativeWnd::~CNativeWnd() { Destroy(); }
 
@@ -57,4 +57,4 @@ LRESULT CALLBACK CNativeWnd::WindowProc(HWND window, UINT message, WPARAM wParam
     return self->HandleMessage(message, wParam, lParam);
 }
 
-}  // namespace platform
+}  // namespace host

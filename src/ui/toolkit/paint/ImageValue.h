@@ -1,13 +1,12 @@
 #pragma once
-// An image attribute's value: a bare file name, or key='value' pairs
-// separated by spaces (file, dest, corner, mask, fade, hole, xtiled,
-// ytiled). Unknown keys and values that cannot be read are ignored.
-#include "ui/toolkit/paint/Geometry.h"
+// How an image is drawn into a control: which file, where, with which
+// nine-grid corners, colour key, fade and tiling. The skin's image
+// attributes read into it (skin/ImageValueForm.h).
+#include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace toolkit {
 
@@ -23,7 +22,5 @@ struct ImageValue {
 
     friend bool operator==(const ImageValue&, const ImageValue&) = default;
 };
-
-ImageValue ParseImageValue(std::wstring_view text);
 
 }  // namespace toolkit

@@ -1,4 +1,4 @@
-#include "ui/toolkit/skin/ImageValue.h"
+#include "ui/toolkit/skin/ImageValueForm.h"
 
 #include "ui/toolkit/skin/ValueForms.h"
 

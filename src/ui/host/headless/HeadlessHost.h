@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace toolkit {
+namespace host {
 
-class HeadlessHost : public IWindowHost {
+class HeadlessHost : public toolkit::IWindowHost {
 public:
     struct Message {
         uint32_t message;
@@ -46,28 +46,28 @@ public:
     // when they are initialised.
     // owner: the host of the window that owns this one (disabled while
     // this one runs modally), or null.
-    explicit HeadlessHost(SkinWindowBase& window, HeadlessHost* owner = nullptr);
+    explicit HeadlessHost(toolkit::SkinWindowBase& window, HeadlessHost* owner = nullptr);
     // Messages still queued are handed to the window's
     // DiscardWindowMessage; posters fail from now on.
     ~HeadlessHost() override;
 
-    SkinWindowBase& Window() const { return m_Window; }
+    toolkit::SkinWindowBase& Window() const { return m_Window; }
 
     // Paints what was invalidated since the last render (everything the
     // first time) and returns the picture; Repainted() tells what that was.
-    const Bitmap& Render();
-    const Rect& Repainted() const { return m_Repainted; }
-    const Rect& Dirty() const { return m_Dirty; }
+    const toolkit::Bitmap& Render();
+    const toolkit::Rect& Repainted() const { return m_Repainted; }
+    const toolkit::Rect& Dirty() const { return m_Dirty; }
     // Renders and writes a PNG; false when it cannot be written.
     bool WritePng(const std::wstring& path);
 
     // Input. Names are looked up in the window; a missing or hidden control
     // fails the call (false) so that a test sees it.
-    void MoveTo(Point point);
+    void MoveTo(toolkit::Point point);
     bool MoveTo(std::wstring_view name);
-    void PressAt(Point point);    // button down
-    void ReleaseAt(Point point);  // button up
-    void ClickAt(Point point);
+    void PressAt(toolkit::Point point);    // button down
+    void ReleaseAt(toolkit::Point point);  // button up
+    void ClickAt(toolkit::Point point);
     bool Click(std::wstring_view name);
     void LeaveWindow();
     void PressKey(uint32_t key, bool shift = false);
@@ -116,7 +116,7 @@ public:
     static void SetFolderResponder(FolderResponder responder);
 
     // IWindowHost
-    void InvalidateRect(const Rect& rect) override;
+    void InvalidateRect(const toolkit::Rect& rect) override;
     bool StartTimer(uint32_t id, uint32_t intervalMs) override;
     void StopTimer(uint32_t id) override;
     void ScheduleAsyncNotifications() override { m_AsyncWaiting = true; }
@@ -126,15 +126,15 @@ public:
     // Every mouse event of this host reaches the window anyway.
     void CaptureMouse(bool) override {}
     uint32_t TickCount() const override { return m_Now; }
-    Point CursorPosition() const override { return m_Cursor; }
+    toolkit::Point CursorPosition() const override { return m_Cursor; }
     bool IsMaximized() const override { return m_Maximized; }
     // No system frame and no shadow window here.
     void RemoveCaptionStyle() override {}
     // The picture follows the window's client size.
-    void ResizeClient(Size size) override { m_Window.Resize(size); }
-    ShadowAttributeTarget* Shadow() override { return nullptr; }
+    void ResizeClient(toolkit::Size size) override { m_Window.Resize(size); }
+    toolkit::ShadowAttributeTarget* Shadow() override { return nullptr; }
     // Typing goes to the edit control itself.
-    void FocusChanged(CControlUI*) override {}
+    void FocusChanged(toolkit::CControlUI*) override {}
     void CenterWindow() override { ++m_CenterCount; }
     void SetIcon(int resourceId) override { m_IconId = resourceId; }
     void BringToFront() override { ++m_FrontCount; }
@@ -143,9 +143,9 @@ public:
     std::optional<std::wstring> BrowseForFolder(const std::wstring& title) override;
     // A headless window owned by this one; its modal run goes to the
     // modal responder.
-    std::unique_ptr<IOwnedWindow> CreateOwnedWindow(CSkinFrame& frame, const std::wstring& title,
+    std::unique_ptr<toolkit::IOwnedWindow> CreateOwnedWindow(toolkit::CSkinFrame& frame, const std::wstring& title,
                                                     uint32_t style) override;
-    CrossThreadPoster MakeCrossThreadPoster() override;
+    toolkit::CrossThreadPoster MakeCrossThreadPoster() override;
 
     static constexpr int kMaxPumpRounds = 1000;
 
@@ -163,20 +163,20 @@ private:
         PostRefusal refuse;
     };
     bool TakePosted(Message& message);
-    void Handle(const Message& message);
+    void Dispatch(const Message& message);
     // The centre of a visible control, or nothing.
-    bool CentreOf(std::wstring_view name, Point& point) const;
+    bool CentreOf(std::wstring_view name, toolkit::Point& point) const;
 
-    SkinWindowBase& m_Window;
-    Bitmap m_Picture;
-    Rect m_Dirty;
-    Rect m_Repainted;
+    toolkit::SkinWindowBase& m_Window;
+    toolkit::Bitmap m_Picture;
+    toolkit::Rect m_Dirty;
+    toolkit::Rect m_Repainted;
     uint64_t m_Clock = 0;
     uint32_t m_Now = 0;
     std::map<uint32_t, Timer> m_Timers;
     std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
     bool m_AsyncWaiting = false;
-    Point m_Cursor;
+    toolkit::Point m_Cursor;
     bool m_Maximized = false;
     bool m_Closed = false;
     int m_CloseResult = 0;
@@ -189,7 +189,11 @@ private:
     unsigned m_FrontCount = 0;
 };
 
-// Writes a premultiplied bitmap as an RGBA PNG file; false on failure.
-bool WritePngFile(const Bitmap& bitmap, const std::wstring& path);
+// A premultiplied bitmap as the bytes of an RGBA PNG file (straight
+// alpha); empty for an empty bitmap or when it cannot be encoded. The one
+// PNG writer of the tests and tools.
+std::string EncodePng(const toolkit::Bitmap& bitmap);
+// EncodePng written to path; false on failure.
+bool WritePngFile(const toolkit::Bitmap& bitmap, const std::wstring& path);
 
-}  // namespace toolkit
+}  // namespace host
