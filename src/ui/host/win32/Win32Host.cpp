@@ -1,21 +1,14 @@
 #include "ui/host/win32/Win32Host.h"
 
 #include "ui/host/win32/MessageLoops.h"
+#include "ui/host/win32/NativeEditField.h"
 #include "ui/host/win32/ShellDialogs.h"
 
 #include "ui/toolkit/controls/CEditUI.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/paint/Canvas.h"
 
-#include "platform/System.h"
-
-#include <mmsystem.h>
-#include <shlobj.h>
-
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace host {
 namespace {
@@ -38,15 +31,6 @@ RECT WorkAreaNear(HWND window) {
     return info.rcWork;
 }
 
-// The text of a window, however long it is.
-std::wstring WindowText(HWND window) {
-    const int length = ::GetWindowTextLengthW(window);
-    if (length <= 0) return {};
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
-    const int copied = ::GetWindowTextW(window, buffer.data(), length + 1);
-    return std::wstring(buffer.data(), static_cast<size_t>(std::max(copied, 0)));
-}
-
 // The most queued messages a window hands on when it goes.
 constexpr int kMaxDiscardedMessages = 100000;
 // A window that another skinned window owns.
@@ -63,7 +47,8 @@ private:
 
 Win32Host::Win32Host(toolkit::CSkinFrame& frame)
     : m_Frame(frame),
-      m_Shadow([&frame](std::wstring_view name) { return frame.Images().Get(name); }) {
+      m_Shadow([&frame](std::wstring_view name) { return frame.Images().Get(name); }),
+      m_NativeEdit(frame) {
     m_Frame.AttachHost(this);
 }
 
@@ -154,41 +139,19 @@ void Win32Host::OnPaint() {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     if (width > 0 && height > 0 && width <= toolkit::kMaxWindowSide && height <= toolkit::kMaxWindowSide) {
-        if (m_Picture.width != width || m_Picture.height != height || !m_Dib) {
-            m_Picture = toolkit::Bitmap(width, height);
-            if (m_DibDc && m_DibPrevious) ::SelectObject(m_DibDc.Get(), m_DibPrevious);
-            m_DibPrevious = nullptr;
-            m_Dib.Reset();
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = width;
-            info.bmiHeader.biHeight = -height;  // top-down, as the picture
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
-            m_Dib.Reset(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &m_DibBits, nullptr, 0));
-            if (!m_DibDc) m_DibDc.Reset(::CreateCompatibleDC(dc));
-            if (m_Dib && m_DibDc) m_DibPrevious = ::SelectObject(m_DibDc.Get(), m_Dib.Get());
-            // A new picture is painted whole.
-            paint.rcPaint = client;
-        }
+        // A new picture is painted whole.
+        if (m_Surface.Fit(dc, width, height)) paint.rcPaint = client;
         const toolkit::Rect dirty = toolkit::Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
                                                   paint.rcPaint.bottom}
                                         .Intersect(toolkit::Rect{0, 0, width, height});
-        if (!dirty.IsEmpty() && m_Dib && m_DibBits && !m_Picture.IsEmpty()) {
+        toolkit::Bitmap& picture = m_Surface.Picture();
+        if (!dirty.IsEmpty() && !picture.IsEmpty()) {
+            m_Surface.BeginDrawing();
             for (int y = dirty.top; y < dirty.bottom; ++y)
-                std::fill(m_Picture.Row(y) + dirty.left, m_Picture.Row(y) + dirty.right, 0u);
-            toolkit::Canvas canvas(m_Picture, m_Frame.Scale());
+                std::fill(picture.Row(y) + dirty.left, picture.Row(y) + dirty.right, 0u);
+            toolkit::Canvas canvas(picture, m_Frame.Scale());
             m_Frame.Paint(canvas, dirty);
-            auto* bits = static_cast<uint32_t*>(m_DibBits);
-            const size_t rowBytes = static_cast<size_t>(dirty.right - dirty.left) * sizeof(uint32_t);
-            for (int y = dirty.top; y < dirty.bottom; ++y)
-                std::memcpy(bits + static_cast<size_t>(y) * width + dirty.left, m_Picture.Row(y) + dirty.left, rowBytes);
-            // The section's memory is written behind GDI's back: its queue
-            // is flushed before GDI reads it.
-            ::GdiFlush();
-            ::BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, m_DibDc.Get(),
-                     dirty.left, dirty.top, SRCCOPY);
+            m_Surface.Show(dc, dirty);
             ++m_PaintCount;
             m_LastPainted = dirty;
         }
@@ -284,7 +247,7 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (!m_NativeEdit) ::SetFocus(window);
+        if (!m_NativeEdit.Handle()) ::SetFocus(window);
         m_Frame.OnMouseDown(PointOf(lParam));
         return 0;
     case WM_LBUTTONUP:
@@ -303,13 +266,10 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         m_Frame.OnHostTimer(static_cast<uint32_t>(wParam));
         return 0;
     case WM_SETFOCUS:
-        if (m_NativeEdit) ::SetFocus(m_NativeEdit);
+        if (HWND field = m_NativeEdit.Handle()) ::SetFocus(field);
         return 0;
     case WM_COMMAND:
-        if (m_NativeEdit && reinterpret_cast<HWND>(lParam) == m_NativeEdit) {
-            if (HIWORD(wParam) == EN_CHANGE && m_EditControl) m_EditControl->SetTextFromUser(WindowText(m_NativeEdit));
-            return 0;
-        }
+        if (m_NativeEdit.OnCommand(wParam, lParam)) return 0;
         break;
     case kDrainNotificationsMessage:
         m_DrainPosted = false;
@@ -326,7 +286,7 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         ReleaseOwner();
-        CloseNativeEdit();
+        m_NativeEdit.Close(window);
         for (const uint32_t id : m_Timers) ::KillTimer(window, id);
         m_Timers.clear();
         m_Frame.HandleWindowMessage(WM_DESTROY, wParam, lParam);
@@ -398,76 +358,10 @@ bool Win32Host::IsMaximized() const {
 void Win32Host::FocusChanged(toolkit::CControlUI* focus) {
     toolkit::CEditUI* edit = toolkit::As<toolkit::CEditUI>(focus);
     if (edit && edit->IsEnabled() && edit->IsVisibleOnScreen()) {
-        ShowNativeEdit(edit);
+        m_NativeEdit.Open(GetHWND(), edit);
     } else {
-        CloseNativeEdit();
+        m_NativeEdit.Close(GetHWND());
     }
-}
-
-void Win32Host::ShowNativeEdit(toolkit::CEditUI* edit) {
-    CloseNativeEdit();
-    HWND window = GetHWND();
-    if (!window) return;
-    m_Frame.UpdateLayout();
-    const float scale = m_Frame.Scale();
-    const toolkit::Rect& pos = edit->GetPos();
-    const toolkit::Rect& padding = edit->GetTextPadding();
-    const toolkit::Font& font = m_Frame.Fonts().Get(edit->GetFont());
-    const toolkit::FontInfo& info = font.Info();
-    const int left = pos.left + toolkit::ScaleLength(padding.left, scale);
-    const int right = pos.right - toolkit::ScaleLength(padding.right, scale);
-    // A single-line edit field draws its text at the top: the field is made
-    // one line high and centred where the control draws its text.
-    const int lineHeight = std::max(1, font.Metrics().ascent + font.Metrics().descent) + 2;
-    const int top = pos.top + std::max(0, (pos.bottom - pos.top - lineHeight) / 2);
-    if (right <= left) return;
-    m_NativeEditFont.Reset(::CreateFontW(-toolkit::ScaleLength(info.size, scale), 0, 0, 0,
-                                         info.bold ? FW_BOLD : FW_NORMAL, info.italic, info.underline, FALSE,
-                                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                         DEFAULT_PITCH, info.face.c_str()));
-    HWND field = ::CreateWindowExW(0, L"EDIT", edit->GetText().c_str(), WS_CHILD | WS_VISIBLE | ES_LEFT | ES_AUTOHSCROLL,
-                                   left, top, right - left, lineHeight, window, nullptr, ::GetModuleHandleW(nullptr),
-                                   nullptr);
-    if (!field) return;
-    if (m_NativeEditFont) ::SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(m_NativeEditFont.Get()), FALSE);
-    ::SendMessageW(field, EM_SETLIMITTEXT, static_cast<WPARAM>(edit->GetMaxChars()), 0);
-    const LRESULT length = ::GetWindowTextLengthW(field);
-    ::SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(length), length);
-    // Set before the field takes focus: its EN_CHANGE and keys look here.
-    m_NativeEdit = field;
-    m_EditControl = edit;
-    ::SetWindowLongPtrW(field, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_NativeEditProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Host::NativeEditProc)));
-    ::SetFocus(field);
-}
-
-void Win32Host::CloseNativeEdit() {
-    HWND field = m_NativeEdit;
-    if (!field) return;
-    // Cleared first: destroying the focused field moves the focus to this
-    // window, whose WM_SETFOCUS would hand it back.
-    m_NativeEdit = nullptr;
-    m_EditControl = nullptr;
-    ::DestroyWindow(field);
-    m_NativeEditFont.Reset();
-    if (HWND window = GetHWND(); window && ::GetFocus() == nullptr) ::SetFocus(window);
-}
-
-LRESULT CALLBACK Win32Host::NativeEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Win32Host*>(::GetWindowLongPtrW(field, GWLP_USERDATA));
-    const WNDPROC previous = self ? self->m_NativeEditProc : nullptr;
-    if (self && self->m_NativeEdit == field) {
-        // Tab moves the window's focus; Tab, Escape and Enter typed into a
-        // single-line field would only beep.
-        if (message == WM_KEYDOWN && wParam == VK_TAB) {
-            self->m_Frame.OnKeyDown(VK_TAB, ::GetKeyState(VK_SHIFT) < 0);
-            return 0;
-        }
-        if (message == WM_CHAR && (wParam == L'\t' || wParam == VK_ESCAPE || wParam == VK_RETURN)) return 0;
-    }
-    return previous ? ::CallWindowProcW(previous, field, message, wParam, lParam)
-                    : ::DefWindowProcW(field, message, wParam, lParam);
 }
 
 int Win32Host::RunModal() {

@@ -9,6 +9,8 @@
 #include "platform/win32/GdiHandles.h"
 #include "ui/host/win32/CNativeWnd.h"
 #include "ui/host/win32/CShadowWnd.h"
+#include "ui/host/win32/DibSurface.h"
+#include "ui/host/win32/NativeEditField.h"
 #include "ui/toolkit/paint/Bitmap.h"
 #include "ui/toolkit/window/WindowHost.h"
 
@@ -79,20 +81,12 @@ private:
     // Hands the messages still queued for the window to the frame's
     // DiscardWindowMessage.
     void DiscardQueuedMessages();
-    void ShowNativeEdit(toolkit::CEditUI* edit);
-    void CloseNativeEdit();
-    static LRESULT CALLBACK NativeEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
     toolkit::CSkinFrame& m_Frame;
     CShadowWnd m_Shadow;
 
-    // The painted picture, and the DIB section it is copied into for
-    // BitBlt; both at the client size.
-    toolkit::Bitmap m_Picture;
-    platform::BitmapHandle m_Dib;
-    platform::DcHandle m_DibDc;
-    void* m_DibBits = nullptr;
-    HGDIOBJ m_DibPrevious = nullptr;
+    // The painted picture, at the client size.
+    DibSurface m_Surface;
 
     unsigned m_PaintCount = 0;
     toolkit::Rect m_LastPainted;
@@ -107,10 +101,7 @@ private:
     platform::IconHandle m_LargeIcon;
     platform::IconHandle m_SmallIcon;
 
-    HWND m_NativeEdit = nullptr;
-    WNDPROC m_NativeEditProc = nullptr;
-    platform::FontHandle m_NativeEditFont;
-    toolkit::CEditUI* m_EditControl = nullptr;
+    NativeEditField m_NativeEdit;
 };
 
 }  // namespace host

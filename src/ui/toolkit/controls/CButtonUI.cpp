@@ -4,7 +4,7 @@
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/Messages.h"
-#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 
 namespace toolkit {
 namespace {

@@ -5,7 +5,8 @@
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/paint/Image.h"
 #include "ui/toolkit/skin/ValueForms.h"
-#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/controls/ControlWindow.h"
+#include "ui/toolkit/paint/Image.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ CControlUI::~CControlUI() {
 
 CControlUI* CControlUI::GetInterface(std::wstring_view name) { return name == kInterface ? this : nullptr; }
 
-void CControlUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
+void CControlUI::SetManager(IControlWindow* manager, CControlUI* parent) {
     m_Manager = manager;
     m_Parent = parent;
 }

@@ -15,7 +15,7 @@
 namespace toolkit {
 
 class Canvas;
-class SkinWindowBase;
+class IControlWindow;
 
 class CControlUI {
 public:
@@ -42,8 +42,8 @@ public:
     virtual int GetCount() const { return 0; }
     virtual CControlUI* GetItemAt(int) const { return nullptr; }
     // Gives the control (and its children) to a window; the builder calls it.
-    virtual void SetManager(SkinWindowBase* manager, CControlUI* parent);
-    SkinWindowBase* GetManager() const { return m_Manager; }
+    virtual void SetManager(IControlWindow* manager, CControlUI* parent);
+    IControlWindow* GetManager() const { return m_Manager; }
     // The step after the tree is built and attached.
     virtual void DoInit() {}
 
@@ -109,7 +109,7 @@ protected:
     bool DrawImage(Canvas& canvas, const ImageValue& image) { return DrawImage(canvas, image, m_Pos); }
     Size BorderRound() const { return m_BorderRound; }
 
-    SkinWindowBase* m_Manager = nullptr;
+    IControlWindow* m_Manager = nullptr;
     CControlUI* m_Parent = nullptr;
     std::wstring m_Name;
     std::wstring m_Text;

@@ -4,7 +4,8 @@
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/Messages.h"
-#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/controls/ControlWindow.h"
+#include "ui/toolkit/paint/Fonts.h"
 
 #include <algorithm>
 

@@ -3,7 +3,8 @@
 #include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/skin/TextTable.h"
 #include "ui/toolkit/skin/ValueForms.h"
-#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/controls/ControlWindow.h"
+#include "ui/toolkit/paint/Fonts.h"
 
 namespace toolkit {
 

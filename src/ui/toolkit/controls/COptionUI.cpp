@@ -3,7 +3,7 @@
 #include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/controls/Containers.h"
 #include "ui/toolkit/skin/ValueForms.h"
-#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 
 namespace toolkit {
 

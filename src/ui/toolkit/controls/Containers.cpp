@@ -1,7 +1,7 @@
 #include "ui/toolkit/controls/Containers.h"
 
 #include "ui/toolkit/paint/Canvas.h"
-#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 
 #include <cmath>
 
@@ -50,7 +50,7 @@ CControlUI* CContainerUI::GetItemAt(int index) const {
     return index >= 0 && index < GetCount() ? m_Items[static_cast<size_t>(index)].get() : nullptr;
 }
 
-void CContainerUI::SetManager(SkinWindowBase* manager, CControlUI* parent) {
+void CContainerUI::SetManager(IControlWindow* manager, CControlUI* parent) {
     CControlUI::SetManager(manager, parent);
     for (auto& item : m_Items) item->SetManager(manager, this);
 }

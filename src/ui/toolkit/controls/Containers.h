@@ -20,7 +20,7 @@ public:
     int GetCount() const override { return static_cast<int>(m_Items.size()); }
     CControlUI* GetItemAt(int index) const override;
 
-    void SetManager(SkinWindowBase* manager, CControlUI* parent) override;
+    void SetManager(IControlWindow* manager, CControlUI* parent) override;
     void SetPos(const Rect& rect) override;
     CControlUI* FindControlAt(Point point) override;
     void DoPaint(Canvas& canvas, const Rect& dirty) override;

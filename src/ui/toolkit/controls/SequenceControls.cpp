@@ -1,6 +1,6 @@
 #include "ui/toolkit/controls/SequenceControls.h"
 
-#include "ui/toolkit/window/SkinWindowBase.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 
 namespace toolkit {
 

@@ -18,6 +18,15 @@ Bitmap::Bitmap(int w, int h) {
     pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
 }
 
+Bitmap Bitmap::ViewOf(uint32_t* memory, int w, int h) {
+    Bitmap view;
+    if (!memory || w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide) return view;
+    view.width = w;
+    view.height = h;
+    view.m_View = memory;
+    return view;
+}
+
 uint32_t Premultiply(uint32_t argb) {
     const uint32_t a = argb >> 24;
     if (a == 255) return argb;

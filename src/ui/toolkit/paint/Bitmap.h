@@ -12,19 +12,31 @@ namespace toolkit {
 // the skin, a stretched copy. Larger requests give an empty bitmap.
 constexpr int kMaxBitmapSide = 16384;
 
+// Either owns its pixels, or is a view of memory it does not own (a
+// window's DIB section, which the canvas then paints straight into).
 struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels;  // the owned pixels; empty in a view
 
     Bitmap() = default;
     // Transparent; empty when a side is not positive or beyond the cap.
     Bitmap(int w, int h);
+    // A view of w × h pixels at memory, top row first, rows without gaps;
+    // memory must outlive the view and its copies (which view the same
+    // memory). Empty when memory is null or a side is out of range.
+    static Bitmap ViewOf(uint32_t* memory, int w, int h);
 
     bool IsEmpty() const { return width <= 0 || height <= 0; }
-    uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
-    const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    bool IsView() const { return m_View != nullptr; }
+    uint32_t* Data() { return m_View ? m_View : pixels.data(); }
+    const uint32_t* Data() const { return m_View ? m_View : pixels.data(); }
+    uint32_t* Row(int y) { return Data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    const uint32_t* Row(int y) const { return Data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     uint32_t At(int x, int y) const { return Row(y)[x]; }
+
+private:
+    uint32_t* m_View = nullptr;
 };
 
 // Straight 0xAARRGGBB to premultiplied.

@@ -6,6 +6,7 @@
 // drain), answers the caption hit test and acts on the caption buttons.
 // Window thread only.
 #include "ui/toolkit/controls/CControlUI.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/controls/Notification.h"
 #include "ui/toolkit/paint/Fonts.h"
 #include "ui/toolkit/paint/Image.h"
@@ -28,7 +29,7 @@ class Canvas;
 // The largest side of a window, in device pixels.
 constexpr int kMaxWindowSide = 8192;
 
-class SkinWindowBase : public INotifyReceiver, public ISkinBuilderCallback {
+class SkinWindowBase : public INotifyReceiver, public ISkinBuilderCallback, public IControlWindow {
 public:
     SkinWindowBase();
     ~SkinWindowBase() override;
@@ -61,21 +62,21 @@ public:
     // The control whose name equals name exactly, or null.
     CControlUI* FindControl(std::wstring_view name) const;
     // Visits every control of the tree, parents first.
-    void ForEachControl(const std::function<void(CControlUI&)>& visit) const;
+    void ForEachControl(const std::function<void(CControlUI&)>& visit) const override;
 
-    FontSet& Fonts() { return *m_Fonts; }
-    ImageCache& Images() { return *m_Images; }
-    float Scale() const { return m_Scale; }
+    FontSet& Fonts() override { return *m_Fonts; }
+    ImageCache& Images() override { return *m_Images; }
+    float Scale() const override { return m_Scale; }
 
     // Layout and painting. Resize lays the tree out in a client area of
     // size (device pixels); Paint draws the part dirty of it.
     void Resize(Size client);
     Size ClientSize() const { return m_Client; }
-    void NeedLayout();
+    void NeedLayout() override;
     // Lays the tree out now if it needs it (Paint does so too).
     void UpdateLayout();
     void Paint(Canvas& canvas, const Rect& dirty);
-    void Invalidate(const Rect& rect);
+    void Invalidate(const Rect& rect) override;
 
     // Input from the host, in client coordinates.
     void OnMouseMove(Point point);
@@ -86,11 +87,11 @@ public:
     void OnKeyDown(uint32_t key, bool shift);
     void OnChar(uint32_t character);
 
-    CControlUI* GetFocus() const { return m_Focus; }
+    CControlUI* GetFocus() const override { return m_Focus; }
     // Gives control the keyboard focus (null takes it away).
-    void SetFocus(CControlUI* control);
+    void SetFocus(CControlUI* control) override;
     // Whether the focus is drawn: once the keyboard has moved it.
-    bool ShowsFocusCues() const { return m_FocusCues; }
+    bool ShowsFocusCues() const override { return m_FocusCues; }
     CControlUI* GetHot() const { return m_Hot; }
 
     // Control timers: ticks reach the control (after a "timer"
@@ -100,8 +101,8 @@ public:
     // that are not shown) gets no ticks: its timers rest, without a host
     // timer, until it shows again, so that nothing hidden keeps the window
     // busy.
-    bool SetControlTimer(CControlUI* control, int id, uint32_t intervalMs);
-    void KillControlTimer(CControlUI* control, int id);
+    bool SetControlTimer(CControlUI* control, int id, uint32_t intervalMs) override;
+    void KillControlTimer(CControlUI* control, int id) override;
     void OnHostTimer(uint32_t hostId);
 
     // Notifications: receivers are called in the order they were added.
@@ -113,7 +114,8 @@ public:
     // allowRepeat.
     void SendNotification(Notification record, bool async = false, bool allowRepeat = true);
     // A record of type from sender with its two values, sent as above.
-    void RaiseNotification(CControlUI* sender, std::wstring type, int32_t wParam = 0, int32_t lParam = 0, bool async = false);
+    void RaiseNotification(CControlUI* sender, std::wstring type, int32_t wParam = 0, int32_t lParam = 0,
+                           bool async = false) override;
     void DrainAsyncNotifications();
 
     // The hit test (a kHt… code) at a client point.
@@ -144,11 +146,11 @@ public:
     // (-1 without a host).
     int RunModal();
 
-    // Called by controls.
-    void ControlGone(CControlUI* control);
-    void ControlHidden(CControlUI* control);
-    void ControlShown(CControlUI* control);
-    void ControlDisabled(CControlUI* control);
+    // IControlWindow: a control's life.
+    void ControlGone(CControlUI* control) override;
+    void ControlHidden(CControlUI* control) override;
+    void ControlShown(CControlUI* control) override;
+    void ControlDisabled(CControlUI* control) override;
 
 private:
     struct ControlTimer {
