@@ -117,9 +117,9 @@ TEST_F(OnScreen, ADialogHoldsTheMainWindowUntilItClosesHoweverItCloses) {
 }
 
 // Answers the folder chooser as a user would: the folder selected, then
-// OK once the dialog shows it selected (or Cancel). The dialog may not
-// take a selection while it still fills its tree, so the selection is
-// asked again every half second; after ten seconds the dialog is
+// OK once the dialog shows it selected, by its name (or Cancel). The dialog
+// may not take a selection while it still fills its tree, so the selection
+// is asked again every half second; after ten seconds the dialog is
 // cancelled.
 class FolderChoice {
 public:
@@ -153,8 +153,8 @@ private:
             m_Asked = true;
             probe::SelectFolder(dialog, m_Folder);
         }
-        const auto relative = platform::RelativeFolderPath(selected, m_Folder);
-        if (!m_Pressed && relative && *relative == L".") {
+        const std::wstring name = m_Folder.substr(m_Folder.find_last_of(L"\\/") + 1);
+        if (!m_Pressed && !selected.empty() && selected == name) {
             m_Pressed = true;
             m_Done = true;
             probe::PressFolderChooserOk(dialog);

@@ -2,7 +2,6 @@
 // The system's own dialogs that skinned windows open. Window thread.
 #include "platform/win32/Win32.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,8 +11,5 @@ namespace host {
 // thread for its run): the chosen folder's path, or nothing when the user
 // cancelled or chose something that is no folder on disk.
 std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& title);
-
-// The test hook of the folder chooser (probe/WindowProbe.h).
-void SetFolderChooserHook(std::function<void(void* dialog, const std::wstring& selected)> hook);
 
 }  // namespace host

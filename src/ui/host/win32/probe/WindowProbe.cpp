@@ -2,7 +2,6 @@
 
 #include "platform/win32/GdiHandles.h"
 #include "ui/host/win32/MessageLoops.h"
-#include "ui/host/win32/ShellDialogs.h"
 #include "ui/host/win32/Win32Host.h"
 
 #include <shlobj.h>
@@ -236,8 +235,6 @@ bool PostClick(void* window, int x, int y) {
     return ::PostMessageW(handle, WM_MOUSEMOVE, 0, at) && ::PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, at) &&
            ::PostMessageW(handle, WM_LBUTTONUP, 0, at);
 }
-
-void SetFolderChooserHook(FolderChooserHook hook) { host::SetFolderChooserHook(std::move(hook)); }
 
 void SelectFolder(void* dialog, const std::wstring& path) {
     // lParam names the folder by its path when wParam is TRUE; posted, so

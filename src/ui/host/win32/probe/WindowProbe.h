@@ -65,10 +65,11 @@ bool PostClick(void* window, int x, int y);
 // first; empty when the screen cannot be read.
 std::vector<uint32_t> CaptureScreen(const ScreenRect& rect);
 
-// The folder chooser of skinned windows calls hook with its dialog once
-// the dialog is up (selected empty) and whenever its selection changes
-// (selected: the selected folder's path, empty when it has none), so a
-// test can answer it. An empty hook: none.
+// Calls hook with the system's folder chooser once the dialog is up on this
+// thread (selected empty) and whenever its selection changes (selected:
+// the name the dialog shows for the selected folder, empty without one),
+// so that a test can answer it. An empty hook: none. Window thread of the
+// dialog's owner.
 using FolderChooserHook = std::function<void(void* dialog, const std::wstring& selected)>;
 void SetFolderChooserHook(FolderChooserHook hook);
 // In such a dialog: selects the folder at path (the selection changes
