@@ -18,9 +18,9 @@ using testsupport::CompanionProgram;
 
 namespace {
 
-constexpr uint32_t kWmCommand = 0x0111;
+using toolkit::kWmCommand;
+using toolkit::kWmQuit;
 constexpr uintptr_t kIdOk = 1;
-constexpr uint32_t kWmQuit = 0x0012;
 constexpr auto kBoxDeadline = std::chrono::seconds(30);
 
 // The message box of another process, once it is up; null after the

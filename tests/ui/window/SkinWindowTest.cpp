@@ -148,8 +148,7 @@ TEST_F(SkinWindowTest, TheFocusedEditShowsANativeFieldWhoseTextReachesTheControl
     EXPECT_EQ(changes.back(), L"C:\\Apps\\x");
 
     // Tab takes the focus to the next control and the field goes.
-    constexpr uint32_t kVkTab = 0x09;
-    probe::Post(field, kWmKeyDown, kVkTab, 1);
+    probe::Post(field, kWmKeyDown, toolkit::kVkTab, 1);
     EXPECT_TRUE(probe::PumpUntil([&] { return !probe::Exists(field); }, kSettleMs)) << "the field stays";
     ASSERT_NE(main->frame.GetFocus(), nullptr);
     EXPECT_EQ(main->frame.GetFocus()->GetName(), L"go");

@@ -19,6 +19,7 @@ using toolkit::kScClose;
 using toolkit::kScMaximize;
 using toolkit::kScRestore;
 using toolkit::kVkEscape;
+using toolkit::kWmApp;
 using toolkit::kWmChar;
 using toolkit::kWmClose;
 using toolkit::kWmKeyDown;
@@ -30,8 +31,6 @@ using toolkit::kWsExLayered;
 using toolkit::kWsExTransparent;
 using toolkit::kWsMaximizeBox;
 using toolkit::kWsVisible;
-
-constexpr uint32_t kWmApp = 0x8000;
 
 // The frame of the tests: makes the animation controls, and records the
 // window messages it sees; a handler may take them.

@@ -1,10 +1,10 @@
 #include "ui/toolkit/controls/CComboUI.h"
 
 #include "ui/toolkit/controls/AttributeTable.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/Messages.h"
-#include "ui/toolkit/controls/ControlWindow.h"
 
 namespace toolkit {
 namespace {

@@ -1,12 +1,12 @@
 #include "ui/toolkit/controls/CControlUI.h"
 
 #include "ui/toolkit/controls/AttributeTable.h"
-#include "ui/toolkit/skin/ImageValueForm.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/paint/Image.h"
-#include "ui/toolkit/skin/ValueForms.h"
-#include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/paint/Image.h"
+#include "ui/toolkit/skin/ImageValueForm.h"
+#include "ui/toolkit/skin/ValueForms.h"
 
 #include <algorithm>
 

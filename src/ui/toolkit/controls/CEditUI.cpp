@@ -1,11 +1,11 @@
 #include "ui/toolkit/controls/CEditUI.h"
 
 #include "ui/toolkit/controls/AttributeTable.h"
+#include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/paint/Fonts.h"
 #include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/window/Messages.h"
-#include "ui/toolkit/controls/ControlWindow.h"
-#include "ui/toolkit/paint/Fonts.h"
 
 #include <algorithm>
 

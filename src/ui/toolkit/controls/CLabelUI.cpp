@@ -1,10 +1,10 @@
 #include "ui/toolkit/controls/CLabelUI.h"
 
 #include "ui/toolkit/controls/AttributeTable.h"
-#include "ui/toolkit/skin/TextTable.h"
-#include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/paint/Fonts.h"
+#include "ui/toolkit/skin/TextTable.h"
+#include "ui/toolkit/skin/ValueForms.h"
 
 namespace toolkit {
 

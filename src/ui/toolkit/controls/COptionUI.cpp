@@ -2,8 +2,8 @@
 
 #include "ui/toolkit/controls/AttributeTable.h"
 #include "ui/toolkit/controls/Containers.h"
-#include "ui/toolkit/skin/ValueForms.h"
 #include "ui/toolkit/controls/ControlWindow.h"
+#include "ui/toolkit/skin/ValueForms.h"
 
 namespace toolkit {
 

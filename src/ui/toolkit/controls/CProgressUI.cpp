@@ -1,8 +1,8 @@
 #include "ui/toolkit/controls/CProgressUI.h"
 
 #include "ui/toolkit/controls/AttributeTable.h"
-#include "ui/toolkit/skin/ImageValueForm.h"
 #include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/skin/ImageValueForm.h"
 #include "ui/toolkit/skin/ValueForms.h"
 
 #include <algorithm>

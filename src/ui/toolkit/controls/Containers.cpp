@@ -1,9 +1,7 @@
 #include "ui/toolkit/controls/Containers.h"
 
-#include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/controls/ControlWindow.h"
-
-#include <cmath>
+#include "ui/toolkit/paint/Canvas.h"
 
 namespace toolkit {
 namespace {

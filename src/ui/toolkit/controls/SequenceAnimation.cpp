@@ -4,7 +4,6 @@
 #include "utils/IntegerFormat.h"
 #include "utils/Text.h"
 
-
 namespace toolkit {
 namespace {
 

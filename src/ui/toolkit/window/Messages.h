@@ -6,10 +6,13 @@
 namespace toolkit {
 
 constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmQuit = 0x0012;
 constexpr uint32_t kWmKeyDown = 0x0100;
 constexpr uint32_t kWmChar = 0x0102;
+constexpr uint32_t kWmCommand = 0x0111;
 constexpr uint32_t kWmSysCommand = 0x0112;
 constexpr uint32_t kWmUser = 0x0400;
+constexpr uint32_t kWmApp = 0x8000;
 
 constexpr uint32_t kScMinimize = 0xF020;
 constexpr uint32_t kScMaximize = 0xF030;

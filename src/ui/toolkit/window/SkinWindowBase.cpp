@@ -333,7 +333,7 @@ int SkinWindowBase::HitTest(Point point) const {
     const Rect scaledCaption = ScaleRect(m_Skin.caption, m_Scale);
     const Rect scaledBox = ScaleRect(m_Skin.sizeBox, m_Scale);
     return NonClientHitTest(m_Skin.root.get(), Rect{0, 0, m_Client.cx, m_Client.cy}, scaledCaption, scaledBox,
-                          m_Host && m_Host->IsMaximized(), point);
+                            m_Host && m_Host->IsMaximized(), point);
 }
 
 void SkinWindowBase::OnNotification(Notification& notification) {
