@@ -47,7 +47,7 @@ double FirstFrame() {
     const Clock::time_point start = Clock::now();
     MainFrame frame;
     host::Win32Window window(frame);
-    if (!window.Create(nullptr, L"Notavion", host::kMainWindowStyle)) return -1;
+    if (!window.Create(nullptr, L"Notavion", toolkit::kSkinWindowStyle)) return -1;
     while (window.PaintCount() == 0) {
         if (host::probe::DrainMessages() == 0 && Clock::now() - start > std::chrono::seconds(10)) return -1;
     }
@@ -74,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
 
     MainFrame frame;
     host::Win32Window window(frame);
-    if (!window.Create(nullptr, L"Notavion", host::kMainWindowStyle)) return 1;
+    if (!window.Create(nullptr, L"Notavion", toolkit::kSkinWindowStyle)) return 1;
     host::probe::PumpFor(200);
     std::vector<double> repaints;
     for (int i = 0; i < runs; ++i) {

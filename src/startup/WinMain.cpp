@@ -12,7 +12,7 @@ namespace {
 // it), centred, and run until it is gone; the run's result is not used.
 void RunOnScreen(CMainWnd& mainWnd) {
     host::Win32Window window(mainWnd);
-    if (!window.Create(nullptr, startup::kWindowTitle, host::kMainWindowStyle)) return;
+    if (!window.Create(nullptr, startup::kWindowTitle, toolkit::kSkinWindowStyle)) return;
     window.CenterWindow();
     window.ShowModal();
 }

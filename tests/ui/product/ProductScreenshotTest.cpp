@@ -47,7 +47,7 @@ void Photograph(const Scene& scene) {
     SCOPED_TRACE(scene.name);
     ProductFrame frame(scene.file);
     host::Win32Window window(frame);
-    ASSERT_TRUE(window.Create(nullptr, L"Notavion", host::kMainWindowStyle));
+    ASSERT_TRUE(window.Create(nullptr, L"Notavion", toolkit::kSkinWindowStyle));
     ASSERT_NE(frame.Root(), nullptr);
     window.CenterWindow();
     scene.setUp(frame, [](uint32_t) {});

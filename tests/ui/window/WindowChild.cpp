@@ -21,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
     host::RegisterShadowClass();
     toolkit::CSkinFrame frame(toolkit::InstallerWindowParams(argv[1]));
     host::Win32Window window(frame);
-    if (!window.Create(nullptr, L"Notavion", host::kMainWindowStyle)) return 3;
+    if (!window.Create(nullptr, L"Notavion", toolkit::kSkinWindowStyle)) return 3;
     if (hold) {
         std::printf("window %llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window.Handle())));
         std::fflush(stdout);

@@ -26,7 +26,7 @@ void WindowTest::TearDown() { host::probe::DrainMessages(); }
 
 std::unique_ptr<TestWindow> WindowTest::Open(const wchar_t* skinFile, TestWindow* owner, bool show) {
     auto window = std::make_unique<TestWindow>(skinFile);
-    const uint32_t style = show ? host::kMainWindowStyle : (host::kMainWindowStyle & ~kWsVisible);
+    const uint32_t style = show ? toolkit::kSkinWindowStyle : (toolkit::kSkinWindowStyle & ~kWsVisible);
     EXPECT_TRUE(window->window.Create(owner ? &owner->window : nullptr, L"Notavion", style));
     if (show) {
         window->window.CenterWindow();

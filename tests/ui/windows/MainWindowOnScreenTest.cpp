@@ -35,7 +35,7 @@ protected:
         MainWindowTest::SetUp();
         m_Window = std::make_unique<CMainWnd>();
         m_Native = std::make_unique<host::Win32Window>(*m_Window);
-        ASSERT_TRUE(m_Native->Create(nullptr, L"Notavion", host::kMainWindowStyle));
+        ASSERT_TRUE(m_Native->Create(nullptr, L"Notavion", toolkit::kSkinWindowStyle));
         m_Native->ShowWindow();
         probe::PumpFor(100);
     }

@@ -11,10 +11,8 @@
 #include "ui/host/win32/CShadowWnd.h"
 #include "ui/host/win32/DibSurface.h"
 #include "ui/host/win32/NativeEditField.h"
-#include "ui/toolkit/paint/Bitmap.h"
 #include "ui/toolkit/window/WindowHost.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>

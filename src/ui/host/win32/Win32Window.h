@@ -21,10 +21,6 @@ namespace host {
 
 class Win32Host;
 
-// The installer's style for its main window (the toolkit's one style of
-// skinned windows).
-constexpr uint32_t kMainWindowStyle = toolkit::kSkinWindowStyle;
-
 class Win32Window {
 public:
     // frame must outlive this object.
@@ -35,7 +31,9 @@ public:
     Win32Window& operator=(const Win32Window&) = delete;
 
     // Creates the window (owned by owner when given) at its default
-    // position, which loads the skin: the style loses its caption, the
+    // position, with style (the skinned windows' toolkit::kSkinWindowStyle,
+    // less kWsVisible to start hidden), which loads the skin: the style
+    // loses its caption, the
     // window gets the skin's size, the tree is built and the frame's
     // OnWindowInit runs. False when the window could not be created; a
     // missing skin resource leaves an empty window (true). A skin file that
