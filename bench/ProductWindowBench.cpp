@@ -8,6 +8,8 @@
 //                         window's rounded region, which the Win32 host
 //                         renders at the first paint
 //   FullRepaint           the whole window painted again
+// Each at 100 % and at 200 % (the argument, in percent), where the window
+// is 1200×800, its fonts twice the size and its art the 2× renders.
 #include "ui/toolkit/archive/SharedSkinArchive.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/host/headless/HeadlessHost.h"
@@ -35,12 +37,15 @@ void ForgetProcessSkin() {
     toolkit::CSkinFrame::ResetResourceFolderForTests();
 }
 
+float ScaleOf(const benchmark::State& state) { return static_cast<float>(state.range(0)) / 100.0f; }
+
 toolkit::ShadowBitmap RenderShadow(const MainFrame& frame) {
     const toolkit::Size size = frame.ClientSize();
-    const toolkit::Size corner = frame.Skin().roundCorner;
+    const toolkit::Size corner{toolkit::ScaleLength(frame.Skin().roundCorner.cx, frame.Scale()),
+                               toolkit::ScaleLength(frame.Skin().roundCorner.cy, frame.Scale())};
     const auto rows = toolkit::ScanOwnerRegion(size.cx, size.cy,
                                                toolkit::MakeRoundRectRegion(size.cx, size.cy, corner.cx, corner.cy));
-    return toolkit::RenderShadowPixels(frame.ShadowSettingsApplied(), size.cx, size.cy, rows);
+    return toolkit::RenderShadowPixels(frame.ShadowSettingsApplied().AtScale(frame.Scale()), size.cx, size.cy, rows);
 }
 
 void FirstFrame(benchmark::State& state, bool withShadow) {
@@ -48,18 +53,24 @@ void FirstFrame(benchmark::State& state, bool withShadow) {
         ForgetProcessSkin();
         MainFrame frame;
         host::HeadlessHost host(frame);
+        frame.SetScale(ScaleOf(state));
         if (frame.LoadFromResource() != toolkit::SkinLoad::kLoaded) std::abort();
         benchmark::DoNotOptimize(host.Render().pixels.data());
         if (withShadow) benchmark::DoNotOptimize(RenderShadow(frame).pixels.data());
     }
 }
-BENCHMARK_CAPTURE(FirstFrame, plain, false)->Name("FirstFrame")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstFrame, shadow, true)->Name("FirstFrameWithShadow")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, plain, false)->Name("FirstFrame")->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, shadow, true)
+    ->Name("FirstFrameWithShadow")
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void FullRepaint(benchmark::State& state) {
     ForgetProcessSkin();
     MainFrame frame;
     host::HeadlessHost host(frame);
+    frame.SetScale(ScaleOf(state));
     if (frame.LoadFromResource() != toolkit::SkinLoad::kLoaded) std::abort();
     host.Render();  // fonts opened and images decoded
     const toolkit::Size size = frame.ClientSize();
@@ -68,6 +79,6 @@ void FullRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(host.Render().pixels.data());
     }
 }
-BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRepaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // build time):
 //   OpenAndBuild   open the archive from memory and build the window
 //                  (tree, fonts, first layout), as a window's creation does
-//   FullFrame      paint the whole window again (fonts and images warm)
+//   FullFrame      paint the whole window again (fonts and images warm),
+//                  at 100 % and at 200 % (the argument, in percent)
 //   AnimationTick  one tick of the 160×160 animation and the repaint that
 //                  follows, which covers only the animation's rectangle
 #include "platform/FileSystem.h"
@@ -40,9 +41,10 @@ const std::string& ArchiveBytes() {
 
 // One window built from the archive, on a headless host.
 struct Built {
-    explicit Built(const std::string& bytes) {
+    explicit Built(const std::string& bytes, float scale = 1.0f) {
         archive.OpenFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         window.SetFileLoader([this](std::wstring_view name) { return files.Load(name); });
+        window.SetScale(scale);
         const auto xml = files.Load(L"MainWnd.xml");
         if (!xml || !window.LoadSkin(xml->data(), xml->size())) std::abort();
     }
@@ -64,7 +66,7 @@ void OpenAndBuild(benchmark::State& state) {
 BENCHMARK(OpenAndBuild)->Unit(benchmark::kMillisecond);
 
 void FullFrame(benchmark::State& state) {
-    Built built(ArchiveBytes());
+    Built built(ArchiveBytes(), static_cast<float>(state.range(0)) / 100.0f);
     built.host.Render();  // fonts opened and images decoded
     const toolkit::Size size = built.window.ClientSize();
     for (auto _ : state) {
@@ -72,7 +74,7 @@ void FullFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(built.host.Render().pixels.data());
     }
 }
-BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void AnimationTick(benchmark::State& state) {
     Built built(ArchiveBytes());

@@ -24,8 +24,8 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev git python3 ca-certificates
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-  wine wine32:i386 wine64 xvfb xauth xdotool x11-xserver-utils xcompmgr imagemagick fonts-wqy-microhei
-  nginx aria2 time hyperfine 7zip iproute2 librsvg2-bin openssl osslsigncode
+  wine wine32:i386 wine64 xvfb xauth xdotool x11-xserver-utils xcompmgr imagemagick fonts-wqy-microhei fonts-dejavu-core
+  nginx aria2 time hyperfine 7zip iproute2 librsvg2-bin openssl osslsigncode locales
   libcurl4-openssl-dev libjsoncpp-dev libpugixml-dev libfmt-dev libstb-dev
   zlib1g-dev libz-mingw-w64-dev libfreetype-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -74,6 +74,11 @@ log "apt-get update"
 apt-get update -qq
 log "apt-get install (${#APT_PACKAGES[@]} packages)"
 apt-get install -y -qq --no-install-recommends "${APT_PACKAGES[@]}" >/dev/null
+# The end-to-end tests run the installer on a Chinese system and on an
+# English one: Wine takes the system's language, and the character set of
+# the file names it makes, from LC_ALL, which needs that locale here.
+log "locales zh_CN.UTF-8 en_US.UTF-8"
+for locale in zh_CN en_US; do localedef -i "$locale" -f UTF-8 "$locale.UTF-8"; done
 
 # --- Debian source packages ------------------------------------------------
 rm -rf "$deps/src" "$deps/mingw" "$deps/mingw64" "$deps/lzma" "$deps/work"

@@ -152,21 +152,26 @@ start() {
   # wineboot creates the prefix on first use; it returns once Wine's
   # services run.
   setsid -w "$wine_program" wineboot -i </dev/null >/dev/null 2>&1
-  if [[ ! -f $WINEPREFIX/.notavion-settings-3 ]]; then
-    # The skin names "微软雅黑"; WenQuanYi Micro Hei stands in for it. A
-    # crash ends a test instead of waiting in a dialog. The X display has
+  if [[ ! -f $WINEPREFIX/.notavion-settings-4 ]]; then
+    # The skin names "微软雅黑"; WenQuanYi Micro Hei stands in for it, and
+    # for the faces the other languages ask for in traditional Chinese,
+    # Japanese and Korean (it covers all three scripts); DejaVu Sans stands
+    # in for Segoe UI, the Latin languages' face, as fontconfig gives it to
+    # the native tests. A crash ends a test instead of waiting in a dialog. The X display has
     # no window manager: Wine is told not to wait for one (it would wait
     # about 2 s for every top-level window that is hidden). The registry
     # file is UTF-16 so that the names survive any Unix locale.
     local reg="$WINEPREFIX/notavion-fonts.reg"
     printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
       '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
-      '"微软雅黑"="WenQuanYi Micro Hei"' '' \
+      '"微软雅黑"="WenQuanYi Micro Hei"' '"Microsoft JhengHei"="WenQuanYi Micro Hei"' \
+      '"Yu Gothic UI"="WenQuanYi Micro Hei"' '"Meiryo UI"="WenQuanYi Micro Hei"' \
+      '"Malgun Gothic"="WenQuanYi Micro Hei"' '"Segoe UI"="DejaVu Sans"' '' \
       '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
       '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
       | iconv -f UTF-8 -t UTF-16 > "$reg"
     setsid -w "$wine_program" regedit /S "$reg" </dev/null >/dev/null 2>&1
-    touch "$WINEPREFIX/.notavion-settings-3"
+    touch "$WINEPREFIX/.notavion-settings-4"
   fi
   start_server collector
   start_server package-server

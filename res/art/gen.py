@@ -3,6 +3,11 @@
 
 Output:
   svg/<folder>/<name>.svg   one source per PNG under res/<folder>/<name>.png
+  svg/<folder>/<name>@1.5x.svg, <name>@2x.svg
+                            the source of res/<folder>/<name>@1.5x.png and
+                            @2x.png where it differs from the 1x drawing
+                            (geometry moved to that density's whole pixels);
+                            elsewhere the 1x source is rendered larger
   icon/mark-<n>.svg         the product mark for the application icon
   manifest.txt              "<svg> <width> <height> <png>" per line, paths
                             relative to res/art/
@@ -37,7 +42,13 @@ CLOSE_HOT = "#E0484D"
 CLOSE_PUSHED = "#C93A3F"
 WARNING = "#DB7C00"
 
+# Every skin image is rendered at these densities (device pixels per skin
+# pixel), as <name><suffix>.png beside the 1x file. The toolkit looks the
+# suffixes up by these names (toolkit::kArtDensities).
+DENSITIES = ((1, ""), (1.5, "@1.5x"), (2, "@2x"))
+
 manifest = []
+written = set()  # sources written by this run; any other .svg under svg/ is stale
 
 
 def num(v):
@@ -47,32 +58,81 @@ def num(v):
     return "0" if s in ("-0", "") else s
 
 
-def svg_doc(w, h, body):
+def exact(v):
+    """Like num, with the precision a position derived from device pixels
+    needs: at 1.5x one device pixel is 2/3 of a skin pixel, and 0.667 would
+    put an edge 1/2000 px off the pixel boundary."""
+    s = "%.6f" % v
+    s = s.rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def snap(v, k):
+    """Skin coordinate v at density k, rounded to a device pixel the way the
+    toolkit rounds its layout (half away from zero), so that art and the
+    controls drawn over it meet on the same pixel."""
+    return math.floor(v * k + 0.5)
+
+
+def hairline(k):
+    """Device width of a 1-px line at density k: 2 at 1.5x, as the toolkit
+    draws its own 1-px borders there; never a fraction, which would smear
+    the line over two pixels at partial strength."""
+    return max(1, snap(1, k))
+
+
+def svg_doc(w, h, body, k=1):
+    # The view box stays in skin pixels at every density, so a source reads
+    # like its 1x drawing; only the rendered size grows.
     return (
         '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
-        'viewBox="0 0 %d %d">\n%s</svg>\n' % (w, h, w, h, body)
+        'viewBox="0 0 %d %d">\n%s</svg>\n' % (w * k, h * k, w, h, body)
     )
 
 
-def emit(rel_svg, w, h, body, rel_png):
+def whole_size(rel_png, w, h, k):
+    if (w * k) % 1 or (h * k) % 1:
+        raise SystemExit(
+            "gen.py: %s is %dx%d; at %gx that is %gx%g, not whole pixels. "
+            "Skin images need sizes that stay whole at every density in "
+            "DENSITIES." % (rel_png, w, h, k, w * k, h * k))
+    return int(w * k), int(h * k)
+
+
+def emit(rel_svg, w, h, body, rel_png, k=1):
     path = os.path.join(HERE, rel_svg)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(svg_doc(w, h, body))
-    manifest.append("%s %d %d %s" % (rel_svg, w, h, rel_png))
+        f.write(svg_doc(w, h, body, k))
+    written.add(os.path.normpath(path))
+    manifest.append("%s %d %d %s" % ((rel_svg,) + whole_size(rel_png, w, h, k) + (rel_png,)))
 
 
 def skin(folder, name, w, h, body):
-    emit("svg/%s/%s.svg" % (folder, name), w, h, body,
-         "../%s/%s.png" % (folder, name))
+    """One skin image at every density. body is the SVG body, or a function
+    of the density giving it for drawings that place lines on device pixels.
+    A density whose body is the 1x body renders the 1x source larger."""
+    draw = body if callable(body) else (lambda k: body)
+    base = draw(1)
+    for k, suffix in DENSITIES:
+        png = "../%s/%s%s.png" % (folder, name, suffix)
+        b = draw(k)
+        if k == 1 or b != base:
+            emit("svg/%s/%s%s.svg" % (folder, name, suffix), w, h, b, png, k)
+        else:
+            manifest.append("svg/%s/%s.svg %d %d %s" % (
+                (folder, name) + whole_size(png, w, h, k) + (png,)))
 
 
 # ---------------------------------------------------------------------------
 # Product mark
 #
-# Drawn on a 48-unit grid. The letter's stems and bars sit on multiples of 3,
-# so at 16, 32, 48, 64 and 256 px every straight edge lands on a pixel
-# boundary; only the diagonal and the corners are anti-aliased.
+# Drawn on a 48-unit grid. The letter's stems and bars sit on multiples of 3
+# units; the edges the eye reads (x 12, 18, 30, 36 and y 12, 36) are all
+# multiples of 6, so at any size that is a multiple of 8 px (16, 24, 32, 40,
+# 48, 64, 256) every straight edge lands on a pixel boundary and only the
+# diagonal and the corners are anti-aliased. At 20 px the inner edges of the
+# stems fall on half pixels.
 # ---------------------------------------------------------------------------
 
 MARK_R = 11  # corner radius, 11/48 of the size
@@ -93,10 +153,23 @@ def mark_shapes():
     return square + fold + letter
 
 
-def mark(x, y, size):
+def mark(x, y, size, k=1, fmt=num):
+    """The mark at (x, y), size px wide, in an image drawn at density k: the
+    corner moves to the nearest device pixel, so that the grid lines up with
+    the device pixels as it does at 1x.
+
+    fmt=num writes the scale with three decimals (0.333 for 16 px, which
+    makes the mark 15.98 px wide with a one-level fringe on its far edges).
+    The 1x skins and the first icon sizes were rendered that way and their
+    PNGs are kept byte for byte; every render added since passes exact."""
     s = size / 48.0
     return '<g transform="translate(%s %s) scale(%s)">%s</g>\n' % (
-        num(x), num(y), num(s), mark_shapes())
+        fmt(snap(x, k) / k), fmt(snap(y, k) / k), fmt(s), mark_shapes())
+
+
+def mark_at(x, y, size):
+    """The mark as a drawing of the density."""
+    return lambda k: mark(x, y, size, k, num if k == 1 else exact)
 
 
 # ---------------------------------------------------------------------------
@@ -120,9 +193,14 @@ def glyph_colour(state, close):
     return WHITE if close else TEXT
 
 
-def min_glyph(c):
-    # 10-px line, 1 px thick, on whole pixels (x 10-20, y 15-16).
-    return '<rect x="10" y="15" width="10" height="1" fill="%s"/>\n' % c
+def min_glyph(c, k):
+    # 10-px line, 1 px thick, on whole pixels (x 10-20, y 15-16); at 1.5x
+    # two device pixels thick, centred as near to y 15.5 as whole pixels go.
+    t = hairline(k)
+    x0, x1 = snap(10, k), snap(20, k)
+    y0 = math.floor(15.5 * k - t / 2.0 + 0.5)
+    return '<rect x="%s" y="%s" width="%s" height="%s" fill="%s"/>\n' % (
+        exact(x0 / k), exact(y0 / k), exact((x1 - x0) / k), exact(t / k), c)
 
 
 def close_glyph(c):
@@ -139,7 +217,7 @@ def back_glyph(c):
 
 for st in (1, 2, 3):
     skin("common", "minbtn%d" % st, 30, 30,
-         caption_fill(st, False) + min_glyph(glyph_colour(st, False)))
+         lambda k, st=st: caption_fill(st, False) + min_glyph(glyph_colour(st, False), k))
     skin("common", "closebtn%d" % st, 30, 30,
          caption_fill(st, True) + close_glyph(glyph_colour(st, True)))
     # Close button of the dialogs (30-px caption band, same artwork).
@@ -156,7 +234,18 @@ for st in (1, 2, 3):
 W, H = 600, 400
 
 
-def background(extra_under, extra_over=""):
+def background(extra_under=None, extra_over=None):
+    """Page background as a drawing of the density; extra_under and
+    extra_over are drawings of the density too."""
+    return lambda k: background_at(k, extra_under, extra_over)
+
+
+def stroke_width(t, k):
+    # Omitted at 1 skin pixel, SVG's default, as the 1x sources have it.
+    return "" if t == k else ' stroke-width="%s"' % exact(t / k)
+
+
+def background_at(k, extra_under, extra_over):
     body = (
         '<defs><linearGradient id="wash" gradientUnits="userSpaceOnUse" '
         'x1="0" y1="0" x2="0" y2="%d">'
@@ -165,11 +254,25 @@ def background(extra_under, extra_over=""):
         '</linearGradient></defs>\n' % (H, WASH, WHITE)
     )
     body += '<rect width="%d" height="%d" fill="url(#wash)"/>\n' % (W, H)
-    body += extra_under
-    body += ('<rect x="0.5" y="0.5" width="%d" height="%d" fill="none" '
-             'stroke="%s"/>\n' % (W - 1, H - 1, EDGE))
-    body += extra_over
+    body += extra_under(k) if extra_under else ""
+    # Edge: a hairline inside the image, the same width on all four sides.
+    t = hairline(k)
+    body += ('<rect x="%s" y="%s" width="%s" height="%s" fill="none" '
+             'stroke="%s"%s/>\n' % (
+                 exact(t / 2.0 / k), exact(t / 2.0 / k), exact((W * k - t) / k),
+                 exact((H * k - t) / k), EDGE, stroke_width(t, k)))
+    body += extra_over(k) if extra_over else ""
     return body
+
+
+def caption_rule(k):
+    # The last pixel row of the 35-px caption band (y 34-35), between the
+    # page edge's left and right hairlines.
+    t = hairline(k)
+    y0, y1 = snap(34, k), snap(35, k)
+    return '<rect x="%s" y="%s" width="%s" height="%s" fill="%s"/>\n' % (
+        exact(t / k), exact(y0 / k), exact((W * k - 2 * t) / k),
+        exact((y1 - y0) / k), HAIRLINE)
 
 
 # Two quiet arcs centred on the top-right corner (bg1, bg4).
@@ -180,14 +283,15 @@ ARCS = (
     'stroke-width="24" stroke-opacity="0.05"/>\n' % (W, BLUE, W, BLUE)
 )
 
-skin("mainWnd", "bg1", W, H, background(ARCS))
-skin("mainWnd", "bg2", W, H, background(
-    '<rect x="1" y="34" width="%d" height="1" fill="%s"/>\n' % (W - 2, HAIRLINE)))
-skin("mainWnd", "bg3", W, H, background("", mark(11, 10, 16)))
-skin("mainWnd", "bg4", W, H, background(ARCS))
+skin("mainWnd", "bg1", W, H, background(lambda k: ARCS))
+skin("mainWnd", "bg2", W, H, background(caption_rule))
+# The mark where the finished page's logo16 label sits (padding 11,10); at
+# 1.5x both land on x 17, as the toolkit rounds 16.5.
+skin("mainWnd", "bg3", W, H, background(None, mark_at(11, 10, 16)))
+skin("mainWnd", "bg4", W, H, background(lambda k: ARCS))
 
-skin("mainWnd", "logo", 64, 64, mark(0, 0, 64))
-skin("mainWnd", "logo16", 16, 16, mark(0, 0, 16))
+skin("mainWnd", "logo", 64, 64, mark_at(0, 0, 64))
+skin("mainWnd", "logo16", 16, 16, mark_at(0, 0, 16))
 
 
 def primary(w, h, fill):
@@ -199,33 +303,67 @@ for st, c in PRIMARY_STATES:
     skin("mainWnd", "installBtn%d" % st, 224, 48, primary(224, 48, c))
 
 
-def framed(w, h, fill, stroke, r=4):
-    # 1-px border inside the image, on whole pixels; outer radius r.
-    return ('<rect x="0.5" y="0.5" width="%d" height="%d" rx="%s" fill="%s" '
-            'stroke="%s"/>\n' % (w - 1, h - 1, num(r - 0.5), fill, stroke))
+def framed(w, h, fill, stroke, k, r=4):
+    # 1-px border inside the image, on whole device pixels (two at 1.5x, as
+    # the toolkit's own borders); outer radius r.
+    t = hairline(k)
+    return ('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s" '
+            'stroke="%s"%s/>\n' % (
+                exact(t / 2.0 / k), exact(t / 2.0 / k), exact((w * k - t) / k),
+                exact((h * k - t) / k), exact((r * k - t / 2.0) / k), fill,
+                stroke, stroke_width(t, k)))
 
 
 # Check box marks, 16 x 16, radius 2.
-skin("mainWnd", "checkbox_unchecked", 16, 16, framed(16, 16, WHITE, CB_BORDER, 2))
-skin("mainWnd", "checkbox_hot", 16, 16, framed(16, 16, WHITE, BLUE, 2))
+skin("mainWnd", "checkbox_unchecked", 16, 16,
+     lambda k: framed(16, 16, WHITE, CB_BORDER, k, 2))
+skin("mainWnd", "checkbox_hot", 16, 16, lambda k: framed(16, 16, WHITE, BLUE, k, 2))
 skin("mainWnd", "checkbox_checked", 16, 16,
      '<rect width="16" height="16" rx="2" fill="%s"/>\n' % BLUE +
      '<path d="M4 8.3L6.8 11L12 5.5" fill="none" stroke="%s" '
      'stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>\n' % WHITE)
 
 # Edit frame, nine-grid 12 x 12 (corners 4 px).
-skin("mainWnd", "edit_normal", 12, 12, framed(12, 12, WHITE, BORDER))
-skin("mainWnd", "edit_focus", 12, 12, framed(12, 12, WHITE, BLUE))
+skin("mainWnd", "edit_normal", 12, 12, lambda k: framed(12, 12, WHITE, BORDER, k))
+skin("mainWnd", "edit_focus", 12, 12, lambda k: framed(12, 12, WHITE, BLUE, k))
 
 # Folder button, 40 x 40, secondary fills, folder glyph 18 x 14.
-FOLDER = (
-    '<path d="M11.75 14.5A0.75 0.75 0 0 1 12.5 13.75H16.9L18.9 15.75H27.5'
-    'A0.75 0.75 0 0 1 28.25 16.5V25.5A0.75 0.75 0 0 1 27.5 26.25H12.5'
-    'A0.75 0.75 0 0 1 11.75 25.5Z M11.75 18.75H28.25" fill="none" '
-    'stroke="%s" stroke-width="1.5" stroke-linejoin="round"/>\n' % BLUE
-)
+#
+# The glyph's layout in device pixels: outer box x0,y0-x1,y1, stroke width,
+# the tab's step down (45 degrees), the tab's top edge length from x0 (to
+# the stroke's centre), the divider's top edge below y0. At 1x the 1.5-px
+# strokes have their outer edges on whole pixels; 2x doubles that and lands
+# every edge on one. At 1.5x the same layout would give 2.25-px strokes on
+# quarter pixels and a box centred on a half pixel, so it is laid out again
+# on whole device pixels: 26 x 20 centred in the 60-px button, 2-px strokes.
+FOLDER_LAYOUT = {
+    1: (11, 13, 29, 27, 1.5, 2, 5.9, 5),
+    1.5: (17, 20, 43, 40, 2, 3, 8.85, 7),
+}
+
+
+def folder(k):
+    if k in FOLDER_LAYOUT:
+        x0, y0, x1, y1, s, step, tab, div = FOLDER_LAYOUT[k]
+    else:
+        x0, y0, x1, y1, s, step, tab, div = (v * k for v in FOLDER_LAYOUT[1])
+    r = s / 2.0  # the corners' radius on the stroke's centre line
+    xl, xr, yt, yb = x0 + r, x1 - r, y0 + r, y1 - r
+    body_top = yt + step
+    divider = y0 + div + r
+    pts = (xl, yt + r, r, r, xl + r, yt, x0 + tab, x0 + tab + step, body_top,
+           xr - r, r, r, xr, body_top + r, yb - r, r, r, xr - r, yb, xl + r,
+           r, r, xl, yb - r, xl, divider, xr, s)
+    return (
+        '<path d="M%s %sA%s %s 0 0 1 %s %sH%sL%s %sH%sA%s %s 0 0 1 %s %sV%s'
+        'A%s %s 0 0 1 %s %sH%sA%s %s 0 0 1 %s %sZ M%s %sH%s" fill="none" '
+        'stroke="%s" stroke-width="%s" stroke-linejoin="round"/>\n'
+        % (tuple(exact(v / k) for v in pts[:-1]) + (BLUE, exact(pts[-1] / k))))
+
+
 for st, fill in ((1, WHITE), (2, TINT_HOT), (3, TINT_PUSHED)):
-    skin("mainWnd", "chDirBtn%d" % st, 40, 40, framed(40, 40, fill, BORDER) + FOLDER)
+    skin("mainWnd", "chDirBtn%d" % st, 40, 40,
+         lambda k, fill=fill: framed(40, 40, fill, BORDER, k) + folder(k))
 
 # Progress bar, nine-grid 16 x 8 (corners 4,0,4,0), a pill.
 skin("mainWnd", "progress_track", 16, 8,
@@ -339,7 +477,7 @@ def frame(n):
     body += '</g>\n'
     for h in heads:
         body += arc_solid(h)
-    body += mark(56, 56, 48)
+    body += mark(56, 56, 48)  # scale 1: whole pixels at 1.5x (84, 72) and 2x
     return body
 
 
@@ -388,12 +526,29 @@ skin("MessageBoxWnd", "icon_warning", 40, 40,
 
 # ---------------------------------------------------------------------------
 # Application icon sources (the .ico is assembled from these renders).
+#
+# Windows takes the small icon at 16, 20, 24, 32 px and the large one at 32,
+# 40, 48, 64 px for 100, 125, 150 and 200 % display scaling; 256 is for
+# Explorer's large views. Each size is drawn from the vector at that size,
+# so Windows never has to shrink a larger entry.
 # ---------------------------------------------------------------------------
 
-for size in (16, 32, 48, 256):
-    emit("icon/mark-%d.svg" % size, size, size, mark(0, 0, size),
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+FIRST_ICON_SIZES = (16, 32, 48, 256)  # see mark(): three-decimal scale
+
+for size in ICON_SIZES:
+    emit("icon/mark-%d.svg" % size, size, size,
+         mark(0, 0, size, fmt=num if size in FIRST_ICON_SIZES else exact),
          "icon/mark-%d.png" % size)
 
+
+# A source no image uses any more (a drawing that became the same at 1.5x
+# as at 1x, a removed image) would linger and mislead; svg/ is all output.
+for root, _, files in os.walk(os.path.join(HERE, "svg")):
+    for name in files:
+        path = os.path.normpath(os.path.join(root, name))
+        if name.endswith(".svg") and path not in written:
+            os.remove(path)
 
 with open(os.path.join(HERE, "manifest.txt"), "w", encoding="utf-8",
           newline="\n") as f:

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes the application icon res/Notavion.ico from the mark's renders.
 
-Entries, smallest first: icon/mark-16.png, -32 and -48 as 32-bit BMP images
-(straight-alpha BGRA rows bottom-up, then the 1-bit mask that is set where a
-pixel is fully transparent), which every icon reader takes; icon/mark-256.png
-as the PNG file itself, as Windows Vista and later read the 256-pixel entry.
+Entries, smallest first: icon/mark-16.png, -20, -24, -32, -40, -48 and -64 as
+32-bit BMP images (straight-alpha BGRA rows bottom-up, then the 1-bit mask
+that is set where a pixel is fully transparent), which every icon reader
+takes; icon/mark-256.png as the PNG file itself, as Windows Vista and later
+read the 256-pixel entry. Windows draws the small icon at 16, 20, 24 or 32 px
+and the large one at 32, 40, 48 or 64 px for 100, 125, 150 or 200 % display
+scaling; with an entry of each size it never shrinks a larger one.
 
 Usage: makeico.py [OUTPUT]   (default ../Notavion.ico beside the skins).
-Python 3 standard library only; the output is a pure function of the four
+Python 3 standard library only; the output is a pure function of the
 PNG files, so running it twice gives the same bytes.
 """
 
@@ -19,7 +22,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from fixalpha import decode  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIZES = (16, 32, 48, 256)
+SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 # Sizes stored as PNG; the others as BMP.
 PNG_SIZES = (256,)
 

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Regenerates the SVG sources (gen.py) and renders each one to its PNG at the
-# exact pixel size listed in manifest.txt. Needs python3 and rsvg-convert
-# (Debian package librsvg2-bin). fixalpha.py then restores exact palette
-# colours in semi-transparent pixels, and makeico.py packs the mark's renders
-# into the application icon ../Notavion.ico. Output is byte-for-byte
-# reproducible.
+# exact pixel size listed in manifest.txt: every skin image at 1x and, from
+# the vector again, at 1.5x and 2x (name@1.5x.png, name@2x.png). Needs
+# python3 and rsvg-convert (Debian package librsvg2-bin). fixalpha.py then
+# restores exact palette colours in semi-transparent pixels, and makeico.py
+# packs the mark's renders into the application icon ../Notavion.ico. Output
+# is byte-for-byte reproducible.
 set -eu
 cd "$(dirname "$0")"
 

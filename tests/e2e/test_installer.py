@@ -219,6 +219,57 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual(again.wait_exit(), 0)
         wait_for(lambda: os.path.exists(launched) and os.path.getsize(launched) > before, what="the product to start")
 
+    def test_display_scale(self):
+        """At 150 % (the prefix at 144 DPI) the window is drawn for that
+        scale, not stretched by the system: 900x600, the headless 150 %
+        picture on screen, a hard edge of the primary button without a
+        ramp and its text as drawn at 21 px, not as 14 px blown up."""
+        machine = self.machine()
+        with harness.display_dpi(144):
+            run = machine.start()
+            where = run.window()
+            run.wait_page(WELCOME, scale=1.5)
+        self.assertEqual((where.width, where.height), (900, 600))
+        run.screenshot("welcome-150")
+        shot = run.grab()
+        crisp = harness.page_reference(WELCOME, scale=1.5)
+        stretched = harness.stretched(harness.page_reference(WELCOME), 1.5)
+        button = harness.control_layout(harness.MAIN_WINDOW, ("mainTabLt=0",))["defaultInstallBtn"].scaled(1.5)
+        self.assertLess(shot.difference(crisp), harness.PAGE_MATCH_LIMIT)
+        # The button's label: what the screen shows is the 150 % picture's
+        # text, several times nearer it than the stretched one's.
+        near, far = shot.difference(crisp, button), shot.difference(stretched, button)
+        self.assertLess(near * 4, far, "text: %.2f from the crisp picture, %.2f from the stretched one" % (near, far))
+        # The button's top edge, down the middle of the button: at most one
+        # pixel between the page and the button's blue (a 1x edge stretched
+        # by 1.5 leaves two).
+        x = button.center()[0] - 40
+        rows = range(button.top - 4, button.top + 5)
+        column = [shot.pixel(x, y) for y in rows]
+        self.assertLessEqual(harness.ramp_width(column), 1, "the edge: %r" % column)
+        blurred = [stretched.pixel(x, y) for y in rows]
+        self.assertGreaterEqual(harness.ramp_width(blurred), 2, "the stretched edge has no ramp: %r" % blurred)
+
+    def test_english_system(self):
+        """On an English system the installer speaks English (its pages as
+        the English reference pictures show them) and hands the package
+        "en-US"."""
+        machine = self.machine()
+        run = machine.start(language="en-US")
+        run.wait_page(WELCOME)
+        run.screenshot("welcome-en-US")
+        run.click_main("customeBtn", WELCOME)
+        run.wait_page(CUSTOM)
+        run.screenshot("custom-en-US")
+        run.click_main("customeInstallBtn", CUSTOM)
+        run.wait_page(FINISHED)
+        run.screenshot("finished-en-US")
+        packages = [line for line in machine.commands() if line.startswith("package: ")]
+        self.assertEqual(len(packages), 1, machine.commands())
+        self.assertIn(' -inslang="en-US"', packages[0])
+        run.click_main("closebtn", FINISHED)
+        self.assertEqual(run.wait_exit(), 0)
+
     def test_download_failure(self):
         machine = self.machine(package_faults=["status:404"])
         run = machine.start()

@@ -3,13 +3,15 @@
 //
 //   skinview SKIN [--window FILE] [--page TAB=INDEX]... [--hover NAME]
 //            [--push NAME] [--focus NAME] [--advance MS] [--scale FACTOR]
-//            [--png OUT] [--tree]
+//            [--language CODE] [--png OUT] [--tree]
 //
 // SKIN is a 7z skin archive or a skin folder. FILE is the window's XML file
 // (default MainWnd.xml). --page shows page INDEX of the tab layout TAB;
 // --hover and --push put the mouse over a control or press it there;
 // --focus gives a control the keyboard focus with its mark shown;
-// --advance runs the control timers (animations) for MS milliseconds. Exit
+// --advance runs the control timers (animations) for MS milliseconds;
+// --language registers the texts of that language ("en-US" …) from the
+// archive's "language.json", which the skin's "%{id}" texts show. Exit
 // codes: 0 done, 1 the skin or window could not be loaded or the picture
 // not written, 2 a usage error (with the usage on standard error).
 #include "platform/CommandLine.h"
@@ -23,6 +25,7 @@
 #include "ui/toolkit/window/Messages.h"
 #include "utils/CommandLineSplit.h"
 #include "utils/Path.h"
+#include "ui/windows/Language.h"
 #include "utils/Text.h"
 
 #include <cstdio>
@@ -39,7 +42,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: skinview SKIN [--window FILE] [--page TAB=INDEX]... [--hover NAME] [--push NAME] [--focus NAME]\n"
-    "                [--advance MS] [--scale FACTOR] [--png OUT] [--tree]\n";
+    "                [--advance MS] [--scale FACTOR] [--language CODE] [--png OUT] [--tree]\n";
 
 struct Options {
     std::wstring skin;
@@ -49,6 +52,7 @@ struct Options {
     std::wstring push;
     std::wstring focus;
     float scale = 1.0f;
+    std::wstring language;
     uint32_t advanceMs = 0;
     std::wstring png;
     bool tree = false;
@@ -89,6 +93,9 @@ std::optional<Options> ParseOptions(const std::vector<std::wstring>& arguments) 
             const float scale = std::wcstof(arguments[++i].c_str(), nullptr);
             if (!(scale >= 0.5f && scale <= 4.0f)) return std::nullopt;
             options.scale = scale;
+        } else if (argument == L"--language") {
+            options.language = arguments[++i];
+            if (Language::CodeIndex(options.language) < 0) return std::nullopt;
         } else if (argument == L"--page") {
             const std::wstring& page = arguments[++i];
             const size_t equals = page.find(L'=');
@@ -136,6 +143,11 @@ bool Run(const Options& options) {
     const toolkit::SkinFiles files(isArchive ? &archive : nullptr,
                                    isArchive ? Utils::ParentFolder(options.skin) : options.skin);
 
+    if (!options.language.empty()) {
+        if (!isArchive || !archive.Find(Language::kLanguageFileName))
+            return Fail("the skin has no " + Utils::WideToUtf8(Language::kLanguageFileName));
+        Language::LoadLanguageFrom(&archive, Language::CodeIndex(options.language), L"");
+    }
     ViewedWindow window;
     host::HeadlessHost host(window);
     window.SetFileLoader([&files](std::wstring_view name) { return files.Load(name); });

@@ -11,6 +11,7 @@
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/windows/CMessageBoxWnd.h"
 #include "ui/windows/MainPages.h"
+#include "ui/windows/WindowTexts.h"
 
 #include "config/InstallerConfig.h"
 #include "install/CDownloadInstaller.h"
@@ -28,7 +29,6 @@ using corvel::reporting::ReportClick;
 namespace {
 
 constexpr int kWindowIconId = 145;
-constexpr wchar_t kFolderChooserTitle[] = L"选择一个文件夹";
 
 toolkit::CSequenceLabelUI* AsSequenceLabel(toolkit::CControlUI* control) {
     return toolkit::As<toolkit::CSequenceLabelUI>(control);
@@ -172,7 +172,8 @@ void CMainWnd::HandleExistingInstallation() {
     ApplyInstalledLanguage(m_InstalledPath);
     // The product running: it cannot be replaced now.
     if (IsProcessRunning(kProductExe) != 0 && !config.m_InsNew) {
-        ShowMessageBox(L"MessageBox1Wnd.xml", *this, std::wstring(kRunningText), std::wstring(kTipCaption));
+        ShowMessageBox(L"MessageBox1Wnd.xml", *this, WindowTexts::Get(WindowTexts::kProductRunning),
+                       WindowTexts::Get(WindowTexts::kTipCaption));
         PostClose(1);
         return;
     }
@@ -213,8 +214,8 @@ void CMainWnd::OnNotification(toolkit::Notification& notification) {
     } else if (type == L"checknet" && fromRoot) {
         const bool poor = static_cast<uint32_t>(notification.wParam) > 0xFFFF;
         if (poor)
-            ShowMessageBox(L"MessageBox2Wnd.xml", *this, std::wstring(L"当前网络环境较差，请在网络通畅时进行安装"),
-                           std::wstring(kTipCaption));
+            ShowMessageBox(L"MessageBox2Wnd.xml", *this, WindowTexts::Get(WindowTexts::kPoorNetwork),
+                           WindowTexts::Get(WindowTexts::kTipCaption));
         RaiseInstall(!poor, false);
     } else if (type == L"install" && fromRoot) {
         OnInstallNotification(notification.wParam != 0);
@@ -306,7 +307,7 @@ void CMainWnd::OnControlClick(toolkit::CControlUI* sender) {
 
 void CMainWnd::ChooseFolder() {
     if (!Host()) return;
-    if (const auto folder = Host()->BrowseForFolder(kFolderChooserTitle))
+    if (const auto folder = Host()->BrowseForFolder(WindowTexts::Get(WindowTexts::kFolderChooserTitle)))
         toolkit::WriteControlText(m_InstallDirEdit, *folder);
 }
 

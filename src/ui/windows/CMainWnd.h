@@ -35,11 +35,6 @@ public:
     static constexpr const wchar_t* kProductName = L"Notavion";
     static constexpr const wchar_t* kProductExe = L"Notavion.exe";
     static constexpr const wchar_t* kUninstallerCopyExe = L"Notavion_un_asa.exe";
-    static constexpr const wchar_t* kRunningText = L"安装程序检测到Notavion\r\n正在运行，请退出程序后再安装";
-    static constexpr const wchar_t* kTipCaption = L"温馨提示";
-    // Less than 1 GiB free: the language file's text, else the built-in one.
-    static constexpr int kLowSpaceTextId = 104;
-    static constexpr const wchar_t* kLowSpaceText = L"磁盘空间不足，请选择其他安装位置";
     // Root timers.
     static constexpr int kTopShowTimer = 10;
     static constexpr int kFinishCloseTimer = 11;
@@ -95,6 +90,8 @@ public:
     // The interface language.
     void ApplyLanguage(int index);
     void SelectInitialLanguage();
+    // The language of the installation in folder, from its "config.ini"
+    // ("en-US" when the file names none); nothing changes without the file.
     void ApplyInstalledLanguage(const std::wstring& folder);
     std::wstring GetSelectedLanguageCode() const;
 

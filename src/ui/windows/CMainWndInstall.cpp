@@ -9,6 +9,7 @@
 #include "ui/windows/Language.h"
 #include "ui/windows/ProgressText.h"
 #include "ui/windows/StatusValues.h"
+#include "ui/windows/WindowTexts.h"
 
 #include "config/InstallerConfig.h"
 #include "download/StatusCallback.h"
@@ -53,17 +54,16 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     // started, and one too long would fail the download.
     const std::optional<std::wstring> full = platform::FullFolderPath(folder);
     if (!full || full->size() > CDownloadInstaller::kMaxInstallDirChars || !Utils::CreateDirectories(*full)) {
-        ShowMessageBox(L"MessageBox2Wnd.xml", *this, std::wstring(L"无效路径"), std::wstring(kTipCaption));
+        ShowMessageBox(L"MessageBox2Wnd.xml", *this, WindowTexts::Get(WindowTexts::kInvalidPath),
+                       WindowTexts::Get(WindowTexts::kTipCaption));
         RaiseInstall(false, false);
         return false;
     }
     if (FreeGibibytes(*full) < 1.0) {
         // A skin without a language file has no text 104: the user must
-        // still learn why nothing installs.
-        const std::optional<std::wstring> lowSpace = GetInterfaceText(kLowSpaceTextId);
-        ShowMessageBox(L"MessageBox2Wnd.xml", *this,
-                       lowSpace && !lowSpace->empty() ? *lowSpace : std::wstring(kLowSpaceText),
-                       std::wstring(kTipCaption));
+        // still learn why nothing installs (the built-in text).
+        ShowMessageBox(L"MessageBox2Wnd.xml", *this, WindowTexts::Get(WindowTexts::kLowSpace),
+                       WindowTexts::Get(WindowTexts::kTipCaption));
         RaiseInstall(false, false);
         return false;
     }
@@ -110,7 +110,8 @@ CMainWnd::NetworkCheck CMainWnd::NetworkCheckInUse() const {
 }
 
 void CMainWnd::ShowProductRunning(bool close) {
-    ShowMessageBox(L"MessageBox1Wnd.xml", *this, std::wstring(kRunningText), std::wstring(kTipCaption));
+    ShowMessageBox(L"MessageBox1Wnd.xml", *this, WindowTexts::Get(WindowTexts::kProductRunning),
+                   WindowTexts::Get(WindowTexts::kTipCaption));
     if (close) PostClose(1);
 }
 
@@ -152,7 +153,9 @@ double CMainWnd::StopwatchSeconds() const {
 void CMainWnd::ShowPercent(int percent) {
     const std::wstring userFormat = m_ProgressLb ? m_ProgressLb->GetUserData() : std::wstring();
     const bool patient = StopwatchSeconds() > Progress::kPatienceAfterSeconds;
-    toolkit::WriteControlText(m_ProgressLb, Progress::LabelText(userFormat, patient, percent));
+    const std::wstring languageFormat =
+        WindowTexts::FromLanguage(patient ? WindowTexts::kProgressPatient : WindowTexts::kProgressSoon);
+    toolkit::WriteControlText(m_ProgressLb, Progress::LabelText(userFormat, patient, percent, languageFormat));
     toolkit::SetProgressValue(m_InstallPrg, percent);
 }
 
@@ -227,11 +230,12 @@ void CMainWnd::OnInstallStatus(StatusRecord* received) {
             m_FinishCloseDelay = StatusValueTo32Bits(record->value);
             break;
         case PackageValueCode::kMessage:
-            ShowMessageBox(L"MessageBox1Wnd.xml", *this, record->text, std::wstring(L"消息"));
+            ShowMessageBox(L"MessageBox1Wnd.xml", *this, record->text, WindowTexts::Get(WindowTexts::kMessageCaption));
             break;
         case UninstallCode::kNotRun:
         case UninstallCode::kFailed:
-            ShowMessageBox(L"MessageBox1Wnd.xml", *this, std::wstring(kRunningText), std::wstring(kTipCaption));
+            ShowMessageBox(L"MessageBox1Wnd.xml", *this, WindowTexts::Get(WindowTexts::kProductRunning),
+                           WindowTexts::Get(WindowTexts::kTipCaption));
             SelectPage(m_StartPage);
             if (m_ExistingInstallation) PostClose(1);
             break;
@@ -263,12 +267,13 @@ void CMainWnd::OnDownloadFailed(const StatusRecord& record) {
 
 void CMainWnd::OnInstallFailed(const StatusRecord& record) {
     ReportFailureReason(record.value, record.text, false);
-    ShowMessageBox(L"MessageBox2Wnd.xml", *this, record.text.empty() ? std::wstring(L"安装失败") : record.text,
-                   std::wstring(kTipCaption));
+    ShowMessageBox(L"MessageBox2Wnd.xml", *this,
+                   record.text.empty() ? WindowTexts::Get(WindowTexts::kInstallFailed) : record.text,
+                   WindowTexts::Get(WindowTexts::kTipCaption));
     m_ShownInstallFraction = 0.0;
     auto* bar = toolkit::As<toolkit::CProgressUI>(m_InstallPrg);
     if (bar && bar->GetValue() >= 70) {
-        toolkit::WriteControlText(m_ProgressLb, L"正在安装中:0%，请稍候...");
+        toolkit::WriteControlText(m_ProgressLb, WindowTexts::Get(WindowTexts::kProgressStart));
         toolkit::SetProgressValue(m_InstallPrg, 0);
     }
     SelectPage(kWelcomePage);

@@ -3,9 +3,9 @@
 #include "ui/windows/CMainWnd.h"
 
 #include "ui/toolkit/controls/CComboUI.h"
-#include "ui/toolkit/controls/CLabelUI.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/windows/Language.h"
+#include "ui/windows/MainPages.h"
 
 #include "config/InstallerConfig.h"
 #include "platform/FileSystem.h"
@@ -27,16 +27,10 @@ toolkit::CComboUI* AsCombo(toolkit::CControlUI* control) {
 
 void CMainWnd::ApplyLanguage(int index) {
     LoadLanguage(index, L"");
-    if (Root()) Root()->Invalidate();
-    NeedLayout();
-    // The labels whose width follows their text in the new language.
-    for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn"}) {
-        toolkit::CControlUI* control = toolkit::LookupControl(*this, name);
-        auto* label = toolkit::As<toolkit::CLabelUI>(control);
-        if (!label) continue;
-        const int width = TextWidth(*label, label->GetShownText()) + label->GetTextPadding().left;
-        toolkit::FixControlWidth(label, width);
-    }
+    // The language's face (the skin's own for simplified Chinese), before
+    // the labels below are measured in it.
+    ReloadFonts();
+    MainPages::FitLanguageLabels(*this);
     // The language chosen, whether or not the skin has texts for it.
     InstallerConfig::Instance().m_Language = Language::CodeAt(index).empty() ? 0 : index;
 }
@@ -52,12 +46,15 @@ void CMainWnd::SelectInitialLanguage() {
 
 void CMainWnd::ApplyInstalledLanguage(const std::wstring& folder) {
     const std::wstring settings = Utils::JoinPath(folder, kInstalledSettingsFile);
-    std::wstring code;
-    if (platform::PathExists(settings))
-        code = platform::ReadProfileString(L"Install", L"Language", Language::kFallbackLanguageCode, settings,
-                                           kLanguageValueChars);
+    // An installation without its settings file says nothing of its
+    // language: the user's stays (rather than falling to English, which
+    // would turn a Chinese user's installer English for an old
+    // installation).
+    if (!platform::PathExists(settings)) return;
+    const std::wstring code = platform::ReadProfileString(L"Install", L"Language", Language::kFallbackLanguageCode,
+                                                          settings, kLanguageValueChars);
     const int index = LoadLanguage(0, code);
-    if (Root()) Root()->Invalidate();
+    ReloadFonts();
     if (auto* combo = AsCombo(m_LanguageCombo)) combo->SelectItem(index, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/toolkit/window/Messages.h"
+#include "ui/windows/WindowTexts.h"
 
 CMessageBoxWnd::CMessageBoxWnd(toolkit::SkinFrameParams params) : CSkinFrame(std::move(params)) {}
 
@@ -37,7 +38,7 @@ int32_t ShowMessageBox(const std::wstring& skinFile, toolkit::SkinWindowBase& ow
     toolkit::IWindowHost* ownerHost = owner.Host();
     if (!ownerHost) return kMessageBoxCancel;
     CMessageBoxWnd dialog(toolkit::InstallerWindowParams(skinFile));
-    std::unique_ptr<toolkit::IOwnedWindow> window = ownerHost->CreateOwnedWindow(dialog, kMessageBoxTitle, toolkit::kSkinWindowStyle);
+    std::unique_ptr<toolkit::IOwnedWindow> window = ownerHost->CreateOwnedWindow(dialog, WindowTexts::Get(WindowTexts::kDialogTitle), toolkit::kSkinWindowStyle);
     if (!window || !dialog.Host()) return kMessageBoxCancel;
     if (text) dialog.SetMessageText(*text);
     if (caption) dialog.SetCaptionText(*caption);

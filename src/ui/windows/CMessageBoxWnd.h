@@ -39,9 +39,6 @@ private:
     toolkit::CControlUI* m_CaptionLbl = nullptr;
 };
 
-// The dialog's window title.
-constexpr wchar_t kMessageBoxTitle[] = L"消息框";
-
 // Shows the dialog of skinFile (looked up ignoring letter case) over owner,
 // modally: the owner takes no input until the dialog has closed, however
 // it closes. text and caption, when given, replace the skin's. Answers

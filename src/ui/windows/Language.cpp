@@ -46,15 +46,39 @@ std::wstring CodeAt(int index) {
     return index >= 0 && index < kLanguageCount ? std::wstring(kCodes[static_cast<size_t>(index)]) : std::wstring();
 }
 
+const wchar_t* SystemFaceAt(int index) {
+    // Windows' own interface faces for each script: Latin (with Turkish and
+    // Polish), traditional Chinese, Japanese, Korean.
+    static constexpr std::array<const wchar_t*, kLanguageCount> kFaces = {
+        L"Segoe UI", L"", L"Microsoft JhengHei", L"Segoe UI", L"Segoe UI", L"Segoe UI", L"Segoe UI",
+        L"Segoe UI", L"Segoe UI", L"Yu Gothic UI", L"Malgun Gothic", L"Segoe UI", L"Segoe UI", L"Segoe UI",
+    };
+    return index >= 0 && index < kLanguageCount ? kFaces[static_cast<size_t>(index)] : L"";
+}
+
+int CodeIndex(std::wstring_view code) {
+    for (int i = 0; i < kLanguageCount; ++i)
+        if (code == kCodes[static_cast<size_t>(i)]) return i;
+    return -1;
+}
+
 int SystemLanguageIndex(uint16_t languageId) {
     switch (languageId) {
         case 0x409: return 0;
-        case 0x404: return 2;
+        // Chinese: simplified for China and Singapore, traditional for
+        // Taiwan, Hong Kong and Macau. The product's own language must not
+        // fall to English on the systems of most of its users.
+        case 0x804:
+        case 0x1004: return 1;
+        case 0x404:
+        case 0xC04:
+        case 0x1404: return 2;
         case 0x421: return 3;
         case 0x41F: return 4;
         case 0x407: return 5;
         case 0x40C: return 6;
-        case 0x416: return 8;
+        case 0x416:
+        case 0x816: return 8;  // Portuguese of Brazil and of Portugal
         case 0x411: return 9;
         case 0x412: return 10;
         case 0x415: return 11;
@@ -98,6 +122,8 @@ int LoadLanguageFrom(const SkinArchive* archive, int index, const std::wstring& 
         const Json::Value& text = member.empty() ? Json::Value::nullSingleton() : item[member];
         toolkit::SetInterfaceText(std::to_wstring(*id), text.isString() ? Utils::Utf8ToWide(text.asString()) : L"");
     }
+    const std::wstring* face = toolkit::FindInterfaceText(std::to_wstring(kFontFaceTextId));
+    toolkit::SetInterfaceFontFace(face && !face->empty() ? *face : std::wstring(SystemFaceAt(chosen)));
     return chosen;
 }
 

@@ -1,6 +1,11 @@
 #include "ui/windows/MainPages.h"
 
+#include "ui/toolkit/controls/CLabelUI.h"
+#include "ui/toolkit/paint/TextDraw.h"
 #include "ui/toolkit/window/ControlOperations.h"
+
+#include <climits>
+#include <cmath>
 
 namespace MainPages {
 namespace {
@@ -28,6 +33,20 @@ void ShowLook(toolkit::SkinWindowBase& window, int page) {
     toolkit::ShowControl(window.FindControl(L"titleGrpCtn"), look.titleButtons);
     toolkit::ShowControl(window.FindControl(L"installLogo"), look.installLogo);
     toolkit::ShowControl(window.FindControl(L"backBtn"), look.backButton);
+}
+
+void FitLanguageLabels(toolkit::SkinWindowBase& window) {
+    for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn"}) {
+        auto* label = toolkit::FindControl<toolkit::CLabelUI>(window, name);
+        if (!label) continue;
+        const std::wstring text = label->GetShownText();
+        if (text.empty()) continue;
+        const toolkit::Size size =
+            toolkit::MeasureText(window.Fonts().Get(label->GetFont()), text, label->GetTextFormat(), INT_MAX);
+        // Measured at the device scale; the width is in skin pixels.
+        const int width = static_cast<int>(std::ceil(static_cast<float>(size.cx) / window.Scale()));
+        toolkit::FixControlWidth(label, width + label->GetTextPadding().left);
+    }
 }
 
 }  // namespace MainPages

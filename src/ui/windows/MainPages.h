@@ -25,4 +25,12 @@ Look LookOf(int page);
 // left out.
 void ShowLook(toolkit::SkinWindowBase& window, int page);
 
+// The labels whose width follows their text in the chosen language
+// ("lbLanguage", "lbInstallPath", "backBtn", where the skin has them): each
+// becomes as wide as its shown text in its font and text style, plus the
+// left value of its text padding (skin pixels). One without a text (the
+// product's back button is an image) keeps its width: fitted to nothing it
+// would take the width 0, which a layout reads as "stretch".
+void FitLanguageLabels(toolkit::SkinWindowBase& window);
+
 }  // namespace MainPages

@@ -31,8 +31,11 @@ bool IsSafeUserFormat(const std::wstring& format) {
     return Utils::ParseIntegerFormat(format, kMaxFormatWidth).has_value();
 }
 
-std::wstring LabelText(const std::wstring& userFormat, bool patient, int percent) {
+std::wstring LabelText(const std::wstring& userFormat, bool patient, int percent, const std::wstring& languageFormat) {
     auto format = Utils::ParseIntegerFormat(userFormat, kMaxFormatWidth);
+    // A language file is the skin's as much as userdata is: a format there
+    // that would take a second argument is not used either.
+    if (!format) format = Utils::ParseIntegerFormat(languageFormat, kMaxFormatWidth);
     if (!format) format = Utils::ParseIntegerFormat(patient ? kPatientFormat : kSoonFormat, kMaxFormatWidth);
     std::wstring text = format ? Utils::FormatInteger(*format, percent) : std::wstring();
     return Utils::CutAtCharacter(std::move(text), kMaxLabelChars);

@@ -5,7 +5,8 @@
 
 namespace Progress {
 
-// The label's built-in formats (one integer: the percentage).
+// The label's built-in formats (one integer: the percentage), in the
+// skin's own language.
 constexpr wchar_t kSoonFormat[] = L"正在安装中:%d%%，请稍候...";
 constexpr wchar_t kPatientFormat[] = L"正在安装中:%d%%，请耐心等待...";
 // After this long a download asks the user for patience.
@@ -41,8 +42,10 @@ int InstallPercent(double shown, double scale);
 bool IsSafeUserFormat(const std::wstring& format);
 
 // The label's text for percent: userFormat when it is not empty and safe,
-// otherwise the patient or the soon format; cut to kMaxLabelChars at a
-// character boundary.
-std::wstring LabelText(const std::wstring& userFormat, bool patient, int percent);
+// otherwise languageFormat (the chosen language's patient or soon format)
+// when it is, otherwise the built-in patient or soon format; cut to
+// kMaxLabelChars at a character boundary.
+std::wstring LabelText(const std::wstring& userFormat, bool patient, int percent,
+                       const std::wstring& languageFormat = {});
 
 }  // namespace Progress

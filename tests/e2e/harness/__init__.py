@@ -22,23 +22,23 @@ Tests use the names below.
 """
 
 from .images import (LOOK_MARGIN, PAGE_MATCH_LIMIT, PAGE_MATCH_MARGIN, Image, Rect, classify_page, control_layout,
-                     page_reference, page_render, page_scores)
-from .machine import (analytics_folder, default_install_folder, default_install_folders, install_stand_in,
-                      prefix_user_folder, read_profile, records_folder, reg_clear, reg_query, reg_set, staged_records,
-                      unix_path, windows_path)
+                     page_reference, page_render, page_scores, ramp_width, stretched)
+from .machine import (analytics_folder, default_install_folder, default_install_folders, display_dpi,
+                      install_stand_in, prefix_user_folder, read_profile, records_folder, reg_clear, reg_query,
+                      reg_set, staged_records, unix_path, windows_path)
 from .run import Harness, InstallerRun
 from .screen import bind_keys_for, count_windows, visible_windows
 from .servers import Server
-from .settings import (ARTIFACTS, BIN, DIALOG_TITLE, FINISHED_PAGE, GOLDEN, INSTALLING_PAGE, MAIN_TITLE, MAIN_WINDOW,
+from .settings import (ARTIFACTS, BIN, CHINESE, DIALOG_TITLE, FINISHED_PAGE, GOLDEN, INSTALLING_PAGE, MAIN_TITLE, MAIN_WINDOW,
                        PAGES, REGISTRY_KEY, SKIN, SKINVIEW, STEP_SECONDS, TOP, WELCOME_PAGE, WINE_PREFIX, WINE_RUN,
                        E2eError, wait_for)
 
 __all__ = [
-    "ARTIFACTS", "BIN", "DIALOG_TITLE", "FINISHED_PAGE", "GOLDEN", "INSTALLING_PAGE", "LOOK_MARGIN", "MAIN_TITLE",
+    "ARTIFACTS", "BIN", "CHINESE", "DIALOG_TITLE", "FINISHED_PAGE", "GOLDEN", "INSTALLING_PAGE", "LOOK_MARGIN", "MAIN_TITLE",
     "MAIN_WINDOW", "PAGES", "PAGE_MATCH_LIMIT", "PAGE_MATCH_MARGIN", "REGISTRY_KEY", "SKIN", "SKINVIEW",
     "STEP_SECONDS", "TOP", "WELCOME_PAGE", "WINE_PREFIX", "WINE_RUN", "E2eError", "Harness", "Image", "InstallerRun",
     "Rect", "Server", "analytics_folder", "bind_keys_for", "classify_page", "control_layout", "count_windows",
-    "default_install_folder", "default_install_folders", "install_stand_in", "page_reference", "page_render",
-    "page_scores", "prefix_user_folder", "read_profile", "records_folder", "reg_clear", "reg_query", "reg_set",
-    "staged_records", "unix_path", "visible_windows", "wait_for", "windows_path",
+    "default_install_folder", "default_install_folders", "display_dpi", "install_stand_in", "page_reference",
+    "page_render", "page_scores", "prefix_user_folder", "ramp_width", "read_profile", "records_folder", "reg_clear",
+    "reg_query", "reg_set", "staged_records", "stretched", "unix_path", "visible_windows", "wait_for", "windows_path",
 ]

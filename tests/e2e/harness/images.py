@@ -2,12 +2,13 @@
 and renderings as RGB bytes, their differences, and which page of the main
 window a screenshot shows."""
 
+import math
 import os
 import re
 import subprocess
 import tempfile
 
-from .settings import GOLDEN, MAIN_WINDOW, PAGES, SKIN, SKINVIEW, WELCOME_PAGE
+from .settings import CHINESE, GOLDEN, MAIN_WINDOW, PAGES, SKIN, SKINVIEW, WELCOME_PAGE
 
 class Rect:
     def __init__(self, left, top, right, bottom):
@@ -24,6 +25,10 @@ class Rect:
     def center(self):
         return (self.left + self.right) // 2, (self.top + self.bottom) // 2
 
+    def scaled(self, scale):
+        """The rectangle at a device scale, rounded as the toolkit does."""
+        return Rect(*(int(math.floor(side * scale + 0.5)) for side in (self.left, self.top, self.right, self.bottom)))
+
     def __repr__(self):
         return "[%d,%d,%d,%d]" % (self.left, self.top, self.right, self.bottom)
 
@@ -31,12 +36,13 @@ class Rect:
 _layouts = {}
 
 
-def control_layout(window, pages=()):
+def control_layout(window, pages=(), language=CHINESE):
     """Name -> Rect of every named, visible control of a skin window, from
-    skinview's control tree (pages: ("mainTabLt=2",) and the like)."""
-    key = (window, tuple(pages))
+    skinview's control tree (pages: ("mainTabLt=2",) and the like) with the
+    texts of language."""
+    key = (window, tuple(pages), language)
     if key not in _layouts:
-        command = [SKINVIEW, SKIN, "--window", window, "--tree"]
+        command = [SKINVIEW, SKIN, "--window", window, "--language", language, "--tree"]
         for page in pages:
             command += ["--page", page]
         tree = subprocess.run(command, check=True, capture_output=True, text=True).stdout
@@ -93,13 +99,15 @@ _renders = {}
 LOOK_MARGIN = 2.5
 
 
-def page_render(page, look=None, control=None):
-    """The main window's page as the toolkit draws it headlessly; with look
-    ("hover" or "focus") the control named control in that state."""
-    key = (page, look, control)
+def page_render(page, look=None, control=None, language=CHINESE):
+    """The main window's page as the toolkit draws it headlessly in
+    language; with look ("hover" or "focus") the control named control in
+    that state."""
+    key = (page, look, control, language)
     if key not in _renders:
         out = os.path.join(tempfile.gettempdir(), "notavion-e2e-page-%d-%d.png" % (os.getpid(), page))
-        command = [SKINVIEW, SKIN, "--window", MAIN_WINDOW, "--page", "mainTabLt=%d" % page, "--png", out]
+        command = [SKINVIEW, SKIN, "--window", MAIN_WINDOW, "--language", language, "--page", "mainTabLt=%d" % page,
+                   "--png", out]
         if look:
             command += ["--" + look, control]
         subprocess.run(command, check=True, capture_output=True)
@@ -123,26 +131,65 @@ PAGE_MATCH_MARGIN = 3.0
 _references = {}
 
 
-def page_reference(page):
-    """The main window's page as the product's reference picture shows it."""
-    if page not in _references:
-        _references[page] = Image.load(os.path.join(GOLDEN, "main-%s.gdi.png" % PAGES[page]))
-    return _references[page]
+def _reference_path(page, scale, language):
+    suffix = ("" if language == CHINESE else "-" + language) + ("" if scale == 1.0 else "@%d" % round(scale * 100))
+    return os.path.join(GOLDEN, "main-%s%s.gdi.png" % (PAGES[page], suffix))
 
 
-def page_scores(shot):
-    """(difference, page) for every page of the main window, nearest first;
-    empty when the screenshot is not the main window's size."""
-    first = page_reference(WELCOME_PAGE)
+def page_reference(page, scale=1.0, language=CHINESE):
+    """The main window's page as the product's reference picture shows it,
+    at 100 % or another scale the references have (1.5, 2), in Chinese or
+    another language they have (at 100 %: "en-US", "de-DE", "ja-JP",
+    "ko-KR"; not the installing page)."""
+    key = (page, scale, language)
+    if key not in _references:
+        _references[key] = Image.load(_reference_path(page, scale, language))
+    return _references[key]
+
+
+def stretched(image, scale):
+    """image blown up by scale with a bilinear filter: what the system shows
+    of a window that does not know the display's scale."""
+    width, height = round(image.width * scale), round(image.height * scale)
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "in.rgb")
+        with open(source, "wb") as file:
+            file.write(image.pixels)
+        pixels = subprocess.run(["convert", "-size", "%dx%d" % (image.width, image.height), "-depth", "8",
+                                 "rgb:" + source, "-filter", "Triangle", "-resize", "%dx%d!" % (width, height),
+                                 "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return Image(width, height, pixels)
+
+
+# Two colours are the same plateau of an edge within this (per channel).
+EDGE_TOLERANCE = 12
+
+
+def ramp_width(column):
+    """The pixels of a run of colours (across one edge) that lie between its
+    first and last colour, each further than EDGE_TOLERANCE from both: 0 or
+    1 for a crisp edge, 2 or more for one resampled up."""
+    first, last = column[0], column[-1]
+    def near(a, b):
+        return max(abs(p - q) for p, q in zip(a, b)) <= EDGE_TOLERANCE
+    return sum(1 for colour in column if not near(colour, first) and not near(colour, last))
+
+
+def page_scores(shot, scale=1.0, language=CHINESE):
+    """(difference, page) for every page of the main window at scale in
+    language that has a reference, nearest first; empty when the
+    screenshot is not the main window's size."""
+    first = page_reference(WELCOME_PAGE, scale, language)
     if (shot.width, shot.height) != (first.width, first.height):
         return []
-    return sorted((shot.difference(page_reference(page)), page) for page in PAGES)
+    return sorted((shot.difference(page_reference(page, scale, language)), page) for page in PAGES
+                  if os.path.exists(_reference_path(page, scale, language)))
 
 
-def classify_page(shot):
+def classify_page(shot, scale=1.0, language=CHINESE):
     """The page of the main window the screenshot shows (see
     PAGE_MATCH_LIMIT), or None when it shows none of them."""
-    scores = page_scores(shot)
+    scores = page_scores(shot, scale, language)
     if len(scores) < 2:
         return None
     (nearest, page), (second, _) = scores[0], scores[1]

@@ -2,6 +2,7 @@
 values, the user's folders, the default installation folders, profile
 files, the analytics files and the stand-in product."""
 
+import contextlib
 import glob
 import os
 import shutil
@@ -31,6 +32,35 @@ def reg_query(name):
 def reg_set(name, value):
     subprocess.run([WINE_RUN, "reg", "add", REGISTRY_KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f"],
                    check=True, capture_output=True)
+
+
+DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
+
+
+@contextlib.contextmanager
+def display_dpi(dpi):
+    """The prefix's display at dpi (LogPixels) for the Wine programs started
+    inside the block; each reads it once, when it starts. The value the
+    prefix had comes back afterwards. Only for a test that holds the
+    screen's lock: another program started meanwhile would get the DPI."""
+    result = subprocess.run([WINE_RUN, "reg", "query", DESKTOP_KEY, "/v", "LogPixels"], capture_output=True,
+                            text=True)
+    before = None
+    for line in result.stdout.splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[0] == "LogPixels":
+            before = int(parts[2], 0)
+    def write(value):
+        if value is None:
+            subprocess.run([WINE_RUN, "reg", "delete", DESKTOP_KEY, "/v", "LogPixels", "/f"], capture_output=True)
+        else:
+            subprocess.run([WINE_RUN, "reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                            str(value), "/f"], check=True, capture_output=True)
+    write(dpi)
+    try:
+        yield
+    finally:
+        write(before)
 
 
 def reg_clear():

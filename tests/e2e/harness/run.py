@@ -14,8 +14,8 @@ from .images import Image, classify_page, control_layout, page_render, page_scor
 from .machine import (analytics_folder, default_install_folders, records_folder, reg_clear, windows_path)
 from .screen import keys_missing_for, newest_window, visible_windows, window_geometry
 from .servers import Server
-from .settings import (ARTIFACTS, BIN, DIALOG_TITLE, INSTALLING_PAGE, MAIN_TITLE, MAIN_WINDOW, PAGES, STEP_SECONDS,
-                       WINE_RUN, E2eError, wait_for)
+from .settings import (ARTIFACTS, BIN, CHINESE, DIALOG_TITLE, INSTALLING_PAGE, MAIN_TITLE, MAIN_WINDOW, PAGES,
+                       STEP_SECONDS, WINE_RUN, E2eError, wait_for)
 
 class Harness:
     """One test's installer, servers and artifacts."""
@@ -107,9 +107,10 @@ class Harness:
 
     # The installer.
 
-    def start(self, *arguments, environment=None):
-        """The installer with arguments; environment: variables to add."""
-        run = InstallerRun(self, list(arguments), environment or {})
+    def start(self, *arguments, environment=None, language=CHINESE):
+        """The installer with arguments on a system in language;
+        environment: variables to add."""
+        run = InstallerRun(self, list(arguments), environment or {}, language)
         self.runs.append(run)
         return run
 
@@ -147,9 +148,14 @@ class Harness:
 class InstallerRun:
     """One NotavionInstaller.exe process and its windows."""
 
-    def __init__(self, harness, arguments, environment):
+    def __init__(self, harness, arguments, environment, language):
         self.harness = harness
+        # The installer follows the system's interface language, which Wine
+        # takes from LC_ALL: a Chinese user's machine unless the test says
+        # otherwise. Pages are told and controls found in that language.
+        self.language = language
         env = dict(os.environ)
+        env["LC_ALL"] = language.replace("-", "_") + ".UTF-8"
         env.update(environment)
         env["NOTAVION_PACKAGE_SCENARIO"] = windows_path(harness.scenario)
         env["NOTAVION_SAMPLE_COMMAND_LOG"] = windows_path(harness.command_log)
@@ -184,7 +190,7 @@ class InstallerRun:
         """Clicks the middle of a control, as a user would. Returns once the
         X server has the input: the window takes it in order with the input
         before and after it, and the caller waits for what it causes."""
-        rect = control_layout(window_xml, pages).get(name)
+        rect = control_layout(window_xml, pages, self.language).get(name)
         if rect is None:
             raise E2eError("no visible control %r in %s %r" % (name, window_xml, pages))
         where = self.window(title)
@@ -222,7 +228,7 @@ class InstallerRun:
         until the control shows its hover look: once it does, the window
         has taken every input given before this one. The pointer must be
         elsewhere before."""
-        rect = control_layout(MAIN_WINDOW, ("mainTabLt=%d" % page,))[name]
+        rect = control_layout(MAIN_WINDOW, ("mainTabLt=%d" % page,), self.language)[name]
         if self.shows_look(name, page, "hover"):
             raise E2eError("%r shows its hover look before the pointer comes" % name)
         where = self.window(MAIN_TITLE)
@@ -233,10 +239,10 @@ class InstallerRun:
     def shows_look(self, name, page, look):
         """Whether a control of the main window shows look ("hover",
         "focus"; see LOOK_MARGIN) now."""
-        rect = control_layout(MAIN_WINDOW, ("mainTabLt=%d" % page,))[name]
+        rect = control_layout(MAIN_WINDOW, ("mainTabLt=%d" % page,), self.language)[name]
         shot = self.grab()
-        return shot.difference(page_render(page, look, name), rect) + LOOK_MARGIN < shot.difference(
-            page_render(page), rect)
+        return shot.difference(page_render(page, look, name, self.language), rect) + LOOK_MARGIN < shot.difference(
+            page_render(page, language=self.language), rect)
 
     def wait_look(self, name, page, look, seconds=STEP_SECONDS):
         wait_for(lambda: self.shows_look(name, page, look), seconds, "the %s look of %r" % (look, name), pause=0.05)
@@ -263,26 +269,25 @@ class InstallerRun:
 
     def page(self):
         """The main window's page as the screen shows it."""
-        return classify_page(self.grab())
+        return classify_page(self.grab(), language=self.language)
 
-    def wait_page(self, page, seconds=STEP_SECONDS):
+    def wait_page(self, page, seconds=STEP_SECONDS, scale=1.0):
         last = []
 
         def shown():
             shot = self.grab()
-            last[:] = page_scores(shot)
-            return classify_page(shot) == page
+            last[:] = page_scores(shot, scale, self.language)
+            return classify_page(shot, scale, self.language) == page
         try:
             wait_for(shown, seconds, "page %d (%s)" % (page, PAGES[page]), pause=0.2)
         except E2eError as error:
             raise E2eError("%s; the last screenshot's differences (difference, page): %r" % (error, last))
 
-    @staticmethod
-    def progress_fill(shot):
+    def progress_fill(self, shot):
         """How many columns of the installing page's bar differ from the
         empty bar, in a grab of the main window."""
-        bar = control_layout(MAIN_WINDOW, ("mainTabLt=2",))["installPrg"]
-        empty = page_render(INSTALLING_PAGE)
+        bar = control_layout(MAIN_WINDOW, ("mainTabLt=2",), self.language)["installPrg"]
+        empty = page_render(INSTALLING_PAGE, language=self.language)
         y = bar.top + bar.height // 2
         filled = 0
         for x in range(bar.left, bar.right):

@@ -52,9 +52,16 @@ def bind_keys_for(text):
 
 
 def visible_windows(title):
-    """The X windows on screen whose title is exactly title, oldest first."""
-    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], capture_output=True,
-                          text=True).stdout.split()
+    """The X windows on screen whose title is exactly title, oldest first.
+    The title is read as UTF-8 (_NET_WM_NAME, which getwindowname prefers):
+    Wine writes WM_NAME, which search --name matches, in the locale of the
+    program, and a Chinese title comes out as "???" when the program runs
+    in a locale the machine lacks (the Chinese system of the tests)."""
+    named = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True,
+                           text=True).stdout.split()
+    return [window for window in named
+            if subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
+                              text=True).stdout.rstrip("\n") == title]
 
 
 def count_windows(title):

@@ -39,6 +39,8 @@ MAIN_TITLE = "Notavion"
 DIALOG_TITLE = "消息框"
 # Every page of the main window, as its tab layout numbers them.
 PAGES = {0: "welcome", 1: "custom", 2: "installing", 3: "finished"}
+# The installer's language on the prefix's Chinese system (LC_ALL).
+CHINESE = "zh-CN"
 WELCOME_PAGE, INSTALLING_PAGE, FINISHED_PAGE = 0, 2, 3
 # How long a step may take before the test gives up on it.
 STEP_SECONDS = 60

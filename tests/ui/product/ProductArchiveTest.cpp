@@ -1,13 +1,15 @@
 // The skin archive built into this program, as the installer carries it:
-// a 7z archive with the six window descriptions and the designer project at
-// the top and, under "res\\", exactly the images the windows name, each
-// entry the bytes of its file in res/; and the names the windows ask for
+// a 7z archive with the six window descriptions, the designer project and
+// the language file at the top and, under "res\\", exactly the images the windows name, each at
+// 1×, 1.5× and 2× ("name@1.5x.png", "name@2x.png"), each entry the bytes of
+// its file in res/; and the names the windows ask for
 // (another letter case, "/" between folders) found in it.
 #include "ProductSkin.h"
 #include "platform/FileSystem.h"
 #include "support/TestFiles.h"
 #include "ui/toolkit/archive/SkinFiles.h"
 #include "ui/toolkit/controls/SequenceAnimation.h"
+#include "ui/toolkit/paint/Image.h"
 #include "ui/toolkit/skin/ImageValueForm.h"
 #include "utils/Text.h"
 
@@ -106,7 +108,7 @@ TEST(ProductSkinArchive, HoldsTheWindowsTheProjectAndExactlyTheImagesTheyName) {
     for (size_t position = 0; position < archive.EntryCount(); ++position) stored.emplace(archive.EntryName(position));
 
     std::set<std::wstring> named;
-    std::multiset<std::wstring> expected = {L"project.skin"};
+    std::multiset<std::wstring> expected = {L"project.skin", L"language.json"};
     for (const wchar_t* window : kWindowFiles) {
         SCOPED_TRACE(Utils::WideToUtf8(window));
         expected.insert(window);
@@ -119,7 +121,9 @@ TEST(ProductSkinArchive, HoldsTheWindowsTheProjectAndExactlyTheImagesTheyName) {
         // Still named by the windows, so that leaving it out still matters.
         EXPECT_EQ(named.erase(image), 1u) << Utils::WideToUtf8(image);
     }
-    expected.insert(named.begin(), named.end());
+    for (const std::wstring& image : named) {
+        for (const ArtDensity& art : kArtDensities) expected.insert(ArtVariantName(image, art.suffix));
+    }
     std::vector<std::wstring> missing;
     std::vector<std::wstring> unexpected;
     std::set_difference(expected.begin(), expected.end(), stored.begin(), stored.end(), std::back_inserter(missing));

@@ -1,8 +1,10 @@
 // Pictures of the product's windows, drawn from the skin archive built into
 // this program on the headless host, compared with the committed reference
 // pictures in golden/ (tests/ui/GoldenCompare.h): the scenes of
-// ProductScenes.h. NOTAVION_UPDATE_GOLDEN=1 writes the references
-// anew; every run leaves its pictures in the snapshot folder.
+// ProductScenes.h, at 100 %, and at 150 % and 200 % where the window
+// draws the art rendered for that scale and its fonts at the scale's size.
+// NOTAVION_UPDATE_GOLDEN=1 writes the references anew; every run leaves
+// its pictures in the snapshot folder.
 #include "GoldenCompare.h"
 #include "ProductScenes.h"
 #include "ProductSkin.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,44 +24,61 @@ namespace {
 
 const test::GoldenFolders kFolders{NOTAVION_TEST_GOLDEN_DIR, NOTAVION_TEST_SNAPSHOT_DIR};
 
-// One window of the embedded skin on a headless host. Its resource folder
-// is empty, so every file it draws comes from the archive.
-class Win32Window {
-public:
-    explicit Win32Window(const wchar_t* file) : m_Files(EmbeddedSkin(), m_Empty.Path()), m_Host(m_Window) {
-        m_Window.SetFileLoader([this](std::wstring_view name) { return m_Files.Load(name); });
-        const auto xml = m_Files.Load(file);
-        EXPECT_TRUE(xml.has_value()) << Utils::WideToUtf8(file);
-        std::wstring error;
-        loaded = xml && m_Window.LoadSkin(xml->data(), xml->size(), &error);
-        EXPECT_TRUE(loaded) << Utils::WideToUtf8(error);
-        m_Host.Render();
-    }
-    host::HeadlessHost& Host() { return m_Host; }
-    SkinWindowBase& Window() { return m_Window; }
-
-    bool loaded = false;
-
-private:
-    const testsupport::TempFolder m_Empty;
-    const SkinFiles m_Files;
-    ProductWindow m_Window;
-    host::HeadlessHost m_Host;
-};
-
-void Draw(const std::vector<Scene>& scenes) {
-    for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.name);
-        Win32Window window(scene.file);
-        ASSERT_TRUE(window.loaded);
-        scene.setUp(window.Window(), [&window](uint32_t ms) { window.Host().Advance(ms); });
-        test::CompareWithGolden(kFolders, scene.name, window.Host().Render());
-    }
+// One scene at scale percent, in the language registered; the pictures
+// of 100 % keep their plain names.
+void DrawScene(const Scene& scene, int percent) {
+    SCOPED_TRACE(scene.name);
+    const float scale = static_cast<float>(percent) / 100.0f;
+    HeadlessProductWindow window(scene.file, scale);
+    ASSERT_TRUE(window.loaded);
+    const Size skin = window.Window().Skin().size;
+    EXPECT_EQ(window.Window().ClientSize(), (Size{skin.cx * percent / 100, skin.cy * percent / 100}));
+    scene.setUp(window.Window(), [&window](uint32_t ms) { window.Host().Advance(ms); });
+    const std::string name = percent == 100 ? scene.name : scene.name + "@" + std::to_string(percent);
+    test::CompareWithGolden(kFolders, name, window.Host().Render());
 }
+
+// The scenes in Chinese, the skin's own language.
+void Draw(const std::vector<Scene>& scenes, int percent = 100) {
+    ASSERT_EQ(UseLanguage(kChinese), kChinese);
+    for (const Scene& scene : scenes) DrawScene(scene, percent);
+}
+
+void DrawInLanguage(const Scene& scene) { DrawScene(scene, 100); }
 
 TEST(ProductSkinGolden, TheMainWindowsFourPages) { Draw(MainWindowScenes()); }
 
 TEST(ProductSkinGolden, TheFiveDialogs) { Draw(DialogScenes()); }
+
+TEST(ProductSkinGolden, TheMainWindowsFourPagesAt150And200Percent) {
+    Draw(MainWindowScenes(), 150);
+    Draw(MainWindowScenes(), 200);
+}
+
+TEST(ProductSkinGolden, TheFiveDialogsAt150And200Percent) {
+    Draw(DialogScenes(), 150);
+    Draw(DialogScenes(), 200);
+}
+
+// The first pages, the finished page and the exit question in languages of
+// other scripts and lengths: English, German (long words), Japanese and
+// Korean, each in its own face.
+TEST(ProductSkinGolden, PagesAndTheExitQuestionInOtherLanguages) {
+    const std::pair<int, const char*> languages[] = {{0, "en-US"}, {5, "de-DE"}, {9, "ja-JP"}, {10, "ko-KR"}};
+    const auto named = [](const std::vector<Scene>& scenes, const std::string& name) {
+        return *std::find_if(scenes.begin(), scenes.end(), [&](const Scene& scene) { return scene.name == name; });
+    };
+    for (const auto& [index, code] : languages) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(UseLanguage(index), index);
+        for (Scene scene : {named(MainWindowScenes(), "main-welcome"), named(MainWindowScenes(), "main-custom"),
+                            named(MainWindowScenes(), "main-finished"), named(DialogScenes(), "dialog-exit")}) {
+            scene.name += std::string("-") + code;
+            DrawInLanguage(scene);
+        }
+    }
+    UseLanguage(kChinese);
+}
 
 }  // namespace
 }  // namespace toolkit::product_test

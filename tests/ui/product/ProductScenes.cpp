@@ -1,5 +1,7 @@
 #include "ProductScenes.h"
 
+#include "ProductSkin.h"
+#include "ui/toolkit/controls/CComboUI.h"
 #include "ui/toolkit/controls/SequenceControls.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/windows/MainPages.h"
@@ -37,6 +39,10 @@ const std::vector<Scene>& MainWindowScenes() {
         MainScene("main-custom", 1,
                   [](SkinWindowBase& window, const AdvanceClock&) {
                       WriteControlText(window.FindControl(L"installDirEdit"), L"C:\\Program Files (x86)\\Notavion");
+                      auto* languages = FindControl<CComboUI>(window, L"languageCombo");
+                      ASSERT_NE(languages, nullptr);
+                      languages->SelectItem(SceneLanguage());
+                      MainPages::FitLanguageLabels(window);
                   }),
         MainScene("main-installing", 2,
                   [](SkinWindowBase& window, const AdvanceClock& advance) {

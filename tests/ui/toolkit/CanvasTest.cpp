@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace toolkit {
@@ -169,9 +171,9 @@ TEST(Image, BytesThatAreNotAPngGiveNoImage) {
 
 TEST(ImageCache, ReadsEachNameOnceAndRemembersMissingOnes) {
     const std::string png = EncodePng(std::vector<uint8_t>(4, 255), 1, 1);
-    int reads = 0;
+    std::vector<std::wstring> reads;
     ImageCache cache([&](std::wstring_view name) -> std::optional<std::vector<uint8_t>> {
-        ++reads;
+        reads.emplace_back(name);
         if (name != L"a.png") return std::nullopt;
         return std::vector<uint8_t>(png.begin(), png.end());
     });
@@ -179,7 +181,69 @@ TEST(ImageCache, ReadsEachNameOnceAndRemembersMissingOnes) {
     EXPECT_EQ(cache.Get(L"a.png"), cache.Get(L"a.png"));
     EXPECT_EQ(cache.Get(L"missing.png"), nullptr);
     EXPECT_EQ(cache.Get(L"missing.png"), nullptr);
-    EXPECT_EQ(reads, 2);
+    // A missing name is looked for once at each density, then remembered.
+    EXPECT_EQ(reads, (std::vector<std::wstring>{L"a.png", L"missing.png", L"missing@1.5x.png", L"missing@2x.png"}));
+}
+
+// Which render a window at a device scale draws: the smallest density at or
+// above the scale that exists, else the largest below it.
+TEST(ImageCache, TakesTheNearestRenderAtOrAboveTheScale) {
+    struct Case {
+        float scale;
+        std::vector<std::wstring> present;
+        std::wstring chosen;  // empty: none
+    };
+    const Case cases[] = {
+        {1.0f, {L"a.png", L"a@1.5x.png", L"a@2x.png"}, L"a.png"},
+        {1.25f, {L"a.png", L"a@1.5x.png", L"a@2x.png"}, L"a@1.5x.png"},
+        {1.5f, {L"a.png", L"a@1.5x.png", L"a@2x.png"}, L"a@1.5x.png"},
+        {1.497f, {L"a.png", L"a@1.5x.png", L"a@2x.png"}, L"a@1.5x.png"},
+        {1.75f, {L"a.png", L"a@1.5x.png", L"a@2x.png"}, L"a@2x.png"},
+        {2.0f, {L"a.png", L"a@1.5x.png", L"a@2x.png"}, L"a@2x.png"},
+        {3.0f, {L"a.png", L"a@1.5x.png", L"a@2x.png"}, L"a@2x.png"},
+        {1.5f, {L"a.png", L"a@2x.png"}, L"a@2x.png"},      // up, not down, when 1.5 is missing
+        {2.0f, {L"a.png", L"a@1.5x.png"}, L"a@1.5x.png"},  // else the largest below
+        {2.0f, {L"a.png"}, L"a.png"},
+        {1.0f, {L"a@2x.png"}, L"a@2x.png"},
+        {2.0f, {}, L""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& test = cases[i];
+        SCOPED_TRACE(::testing::Message() << "case " << i << ", scale " << test.scale);
+        std::map<std::wstring, std::string> files;
+        // Each render 2 pixels wide per density unit, so its width tells which was read.
+        for (const std::wstring& name : test.present) {
+            const int width = name.find(L"@2x") != std::wstring::npos     ? 4
+                              : name.find(L"@1.5x") != std::wstring::npos ? 3
+                                                                            : 2;
+            files[name] = EncodePng(std::vector<uint8_t>(width * 2 * 4, 255), width, 2);
+        }
+        ImageCache cache(
+            [&](std::wstring_view name) -> std::optional<std::vector<uint8_t>> {
+                const auto found = files.find(std::wstring(name));
+                if (found == files.end()) return std::nullopt;
+                return std::vector<uint8_t>(found->second.begin(), found->second.end());
+            },
+            test.scale);
+        const auto image = cache.Get(L"a.png");
+        if (test.chosen.empty()) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        const float density = test.chosen.find(L"@2x") != std::wstring::npos     ? 2.0f
+                              : test.chosen.find(L"@1.5x") != std::wstring::npos ? 1.5f
+                                                                                   : 1.0f;
+        EXPECT_EQ(image->Density(), density);
+        EXPECT_EQ(image->Width(), static_cast<int>(2 * density));
+        EXPECT_EQ(image->LogicalWidth(), 2);  // every render is the same image to the skin
+    }
+}
+
+TEST(ImageCache, ArtVariantNamesKeepTheFolderAndExtension) {
+    EXPECT_EQ(ArtVariantName(L"res\\mainWnd\\bg1.png", L"@2x"), L"res\\mainWnd\\bg1@2x.png");
+    EXPECT_EQ(ArtVariantName(L"res/a.b/frame", L"@1.5x"), L"res/a.b/frame@1.5x");
+    EXPECT_EQ(ArtVariantName(L"x.png", L""), L"x.png");
 }
 
 // Past its bytes the cache lets the least recently used image go; it is
@@ -194,7 +258,7 @@ TEST(ImageCache, KeepsTheRecentlyUsedWithinItsBytesAndDecodesTheRestAgain) {
             const std::string& bytes = name == L"large.png" ? large : png;
             return std::vector<uint8_t>(bytes.begin(), bytes.end());
         },
-        600);
+        1.0f, 600);
     cache.Get(L"a.png");
     cache.Get(L"b.png");
     cache.Get(L"a.png");                         // a is now the more recent
@@ -279,6 +343,33 @@ TEST(Canvas, TheScaleAppliesToWhatTheSkinMeasures) {
     EXPECT_EQ(target.At(1, 1), kRed);
     EXPECT_EQ(target.At(8, 8), kRed);
     EXPECT_NE(target.At(2, 2), kRed);
+}
+
+// A render at the canvas's density is drawn pixel for pixel: a nine-grid
+// of a 2× render at 200 % copies every pixel, its corners in skin pixels
+// taken as two of its own. The same art at 1× is resampled up, and its
+// hard edge between red and green becomes a ramp.
+TEST(Canvas, ARenderAtTheScaleIsDrawnPixelForPixel) {
+    Bitmap pixels(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) pixels.Row(y)[x] = Premultiply(x < 2 || y < 2 ? kRed : x == 2 ? kBlue : kGreen);
+    const Image render(std::move(pixels), 2.0f);
+    EXPECT_EQ(render.LogicalWidth(), 3);
+    ImageValue value = AnImage();
+    value.corner = Rect{1, 1, 1, 1};
+    Bitmap target(6, 6);
+    Canvas canvas(target, 2.0f);
+    canvas.DrawImage(render, Rect{0, 0, 6, 6}, value);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(target.At(x, y), render.Pixels().At(x, y)) << x << "," << y;
+
+    const Image oneX = MakeImage({{kRed, kRed, kRed}, {kRed, kGreen, kGreen}, {kRed, kGreen, kGreen}});
+    Bitmap stretched(6, 6);
+    Canvas plain(stretched, 2.0f);
+    plain.DrawImage(oneX, Rect{0, 0, 6, 6}, AnImage());
+    const uint32_t edge = stretched.At(2, 4);
+    EXPECT_NE(edge, kRed);
+    EXPECT_NE(edge, kGreen);
 }
 
 }  // namespace

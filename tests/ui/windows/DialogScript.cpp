@@ -1,5 +1,6 @@
 #include "DialogScript.h"
 
+#include "ui/toolkit/controls/CLabelUI.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/window/ControlOperations.h"
 #include "ui/toolkit/window/Messages.h"
@@ -24,8 +25,13 @@ void DialogScript::Respond(host::HeadlessHost& dialog) {
     auto* frame = dynamic_cast<toolkit::CSkinFrame*>(&dialog.Window());
     ShownDialog shown;
     shown.skinFile = frame ? frame->GetSkinFile() : L"?";
-    shown.text = toolkit::ReadControlText(dialog.Window().FindControl(L"textLbl"));
-    shown.caption = toolkit::ReadControlText(dialog.Window().FindControl(L"captionLbl"));
+    // What the user reads: the skin's "%{id}" texts in the chosen language.
+    const auto shownText = [&dialog](const wchar_t* name) {
+        const auto* label = toolkit::FindControl<toolkit::CLabelUI>(dialog.Window(), name);
+        return label ? label->GetShownText() : std::wstring();
+    };
+    shown.text = shownText(L"textLbl");
+    shown.caption = shownText(L"captionLbl");
     shown.ownerEnabled = dialog.Owner() && dialog.Owner()->IsEnabled();
     shown.picture = dialog.Render();
     m_Shown.push_back(shown);

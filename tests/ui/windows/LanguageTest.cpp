@@ -23,13 +23,19 @@ TEST(LanguageTable, SystemLanguagesChooseTheirIndex) {
     const std::pair<uint16_t, int> cases[] = {
         {0x409, 0}, {0x404, 2}, {0x421, 3}, {0x41F, 4}, {0x407, 5}, {0x40C, 6}, {0x40A, 7}, {0x80A, 7},
         {0x500A, 7}, {0x416, 8}, {0x411, 9}, {0x412, 10}, {0x415, 11}, {0x413, 12}, {0x813, 12}, {0x410, 13},
-        // Not in the table: English. Simplified Chinese among them.
-        {0x804, 0}, {0x816, 0}, {0x0, 0}, {0xFFFF, 0}, {0x540A, 0},
+        // Chinese by script, whatever the region; Portuguese of Portugal.
+        {0x804, 1}, {0x1004, 1}, {0xC04, 2}, {0x1404, 2}, {0x816, 8},
+        // Not in the table: English.
+        {0x0, 0}, {0xFFFF, 0}, {0x540A, 0}, {0x7C04, 0}, {0x809, 0},
     };
     for (const auto& [id, index] : cases) EXPECT_EQ(Language::SystemLanguageIndex(id), index) << std::hex << id;
     EXPECT_EQ(Language::CodeAt(5), L"de-DE");
     EXPECT_EQ(Language::CodeAt(13), L"it-IT");
     EXPECT_EQ(Language::CodeAt(14), L"");
+    EXPECT_EQ(Language::CodeIndex(L"ja-JP"), 9);
+    EXPECT_EQ(Language::CodeIndex(L"en-US"), 0);
+    EXPECT_EQ(Language::CodeIndex(L"ja-jp"), -1);
+    EXPECT_EQ(Language::CodeIndex(L""), -1);
     EXPECT_EQ(Language::CodeAt(-1), L"");
 }
 
@@ -128,7 +134,7 @@ TEST_F(WindowLanguage, WithoutOneTheSystemLanguageChooses) {
     Open();
     EXPECT_EQ(Selected(), Language::SystemLanguageIndex(platform::GetUserInterfaceLanguage()));
     if (platform::kPathSeparator == L'\\') return;
-    const std::pair<const wchar_t*, int> cases[] = {{L"de_DE.UTF-8", 5}, {L"es_MX.UTF-8", 7}, {L"zh_CN.UTF-8", 0}};
+    const std::pair<const wchar_t*, int> cases[] = {{L"de_DE.UTF-8", 5}, {L"es_MX.UTF-8", 7}, {L"zh_CN.UTF-8", 1}};
     for (const auto& [locale, index] : cases) {
         platform::WriteEnvironmentVariable(L"LANG", locale);
         Config().m_Language = -1;
@@ -139,26 +145,40 @@ TEST_F(WindowLanguage, WithoutOneTheSystemLanguageChooses) {
     }
 }
 
+// An existing installation's settings file, when there is one, names the
+// language that takes over from the command line's; without the file the
+// user's language stays.
 TEST_F(WindowLanguage, AnExistingInstallationsLanguageTakesOver) {
-    Config().m_Language = 5;
-    const std::wstring installed = m_Root / L"Installed";
-    RecordInstalled(installed);
-    ASSERT_TRUE(platform::WriteWholeFile(Utils::JoinPath(installed, L"config.ini"), "[Install]\r\nLanguage=ja-JP\r\n"));
-    m_Dialogs.Plan(DialogAnswer::kCloseButton);
-    Open();
-    EXPECT_EQ(Selected(), 9);
-    EXPECT_EQ(Shown(L"lbLanguage"), L"言語");
-    EXPECT_EQ(Config().m_Language, 9);
-    EXPECT_EQ(m_Window->GetSelectedLanguageCode(), L"ja-JP");
-}
-
-TEST_F(WindowLanguage, AnExistingInstallationWithoutSettingsGoesToEnglish) {
-    Config().m_Language = 5;
-    RecordInstalled(m_Root / L"Installed");
-    m_Dialogs.Plan(DialogAnswer::kCloseButton);
-    Open();
-    EXPECT_EQ(Selected(), 0);
-    EXPECT_EQ(Shown(L"lbLanguage"), L"Language");
+    struct Case {
+        const char* settings;  // null: no config.ini
+        int index;
+        const wchar_t* label;
+        const wchar_t* code;
+    };
+    const Case cases[] = {
+        {"[Install]\r\nLanguage=ja-JP\r\n", 9, L"言語", L"ja-JP"},
+        {"[Install]\r\nVersion=1.0\r\n", 0, L"Language", L"en-US"},
+        {nullptr, 5, L"Sprache", L"de-DE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no config.ini");
+        Config().m_Language = 5;
+        const std::wstring installed = m_Root / L"Installed";
+        RecordInstalled(installed);
+        const std::wstring settings = Utils::JoinPath(installed, L"config.ini");
+        platform::DeleteOneFile(settings);
+        if (c.settings) {
+            ASSERT_TRUE(platform::WriteWholeFile(settings, c.settings));
+        }
+        m_Dialogs.Plan(DialogAnswer::kCloseButton);
+        m_Host.reset();
+        m_Window.reset();
+        Open();
+        EXPECT_EQ(Selected(), c.index);
+        EXPECT_EQ(Shown(L"lbLanguage"), c.label);
+        EXPECT_EQ(Config().m_Language, c.index);
+        EXPECT_EQ(m_Window->GetSelectedLanguageCode(), c.code);
+    }
 }
 
 TEST_F(WindowLanguage, TheUserPicksALanguageAndTheLabelsFitTheirNewTexts) {

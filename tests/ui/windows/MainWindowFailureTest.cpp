@@ -5,6 +5,7 @@
 // everything else fails for real (programs running, folders, the package
 // server, the stand-in uninstaller).
 #include "MainWindowFixture.h"
+#include "ui/windows/WindowTexts.h"
 
 #include "support/SignedPrograms.h"
 
@@ -92,8 +93,8 @@ TEST_F(MainWindowFailure, AProgramOfTheProductRunningStopsTheInstallation) {
         const ShownDialog& shown = m_Dialogs.Shown().back();
         EXPECT_EQ(m_Dialogs.Shown().size(), before + (c.existing ? 2u : 1u));
         EXPECT_EQ(shown.skinFile, L"MessageBox1Wnd.xml");
-        EXPECT_EQ(shown.text, CMainWnd::kRunningText);
-        EXPECT_EQ(shown.caption, CMainWnd::kTipCaption);
+        EXPECT_EQ(shown.text, WindowTexts::kProductRunning.builtIn);
+        EXPECT_EQ(shown.caption, WindowTexts::kTipCaption.builtIn);
         EXPECT_EQ(m_Host->Closed(), c.closes);
         EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kWelcomePage);
         EXPECT_TRUE(m_Window->PackagePath().empty()) << "no job started";
@@ -107,7 +108,7 @@ TEST_F(MainWindowFailure, AFolderThatCannotBeMadeIsAnInvalidPath) {
     Open();
     InstallIntoTypedFolder(Utils::JoinPath(m_Root / L"taken", L"Notavion"));
     EXPECT_THAT(Dialogs(), testing::ElementsAre(testing::Pair(L"MessageBox2Wnd.xml", L"无效路径")));
-    EXPECT_EQ(m_Dialogs.Shown().at(0).caption, CMainWnd::kTipCaption);
+    EXPECT_EQ(m_Dialogs.Shown().at(0).caption, WindowTexts::kTipCaption.builtIn);
     EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kCustomPage);
     EXPECT_TRUE(InstallButtonEnabled());
 }
@@ -121,7 +122,7 @@ TEST_F(MainWindowFailure, LessThanAGibibyteFreeSaysSoAndInstallsNothing) {
         return 0.99;
     });
     InstallIntoTypedFolder(m_Root / L"Small");
-    EXPECT_THAT(Dialogs(), testing::ElementsAre(testing::Pair(L"MessageBox2Wnd.xml", CMainWnd::kLowSpaceText)));
+    EXPECT_THAT(Dialogs(), testing::ElementsAre(testing::Pair(L"MessageBox2Wnd.xml", WindowTexts::kLowSpace.builtIn)));
     EXPECT_EQ(asked, Utils::JoinPath(m_Root / L"Small", L"Notavion"));
     EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kCustomPage);
     EXPECT_TRUE(InstallButtonEnabled());
@@ -209,7 +210,7 @@ TEST_F(MainWindowFailure, APreviousVersionThatCannotBeRemovedEndsTheInstaller) {
         Open();
         ASSERT_TRUE(PumpUntil([&] { return m_Host->Closed(); }, 60000));
         ASSERT_EQ(m_Dialogs.Shown().size(), before + 2);
-        EXPECT_EQ(m_Dialogs.Shown().back().text, CMainWnd::kRunningText);
+        EXPECT_EQ(m_Dialogs.Shown().back().text, WindowTexts::kProductRunning.builtIn);
         EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kWelcomePage);
         // Nothing was downloaded in its place.
         EXPECT_FALSE(platform::PathExists(Utils::JoinPath(m_Root / L"Installed", CDownloadInstaller::kPackageName)));

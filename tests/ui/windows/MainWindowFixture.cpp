@@ -68,7 +68,9 @@ void MainWindowTest::SetUp() {
     Config().m_DownloadScale = 0.7;
     Config().m_IsCheckNet = false;
     Config().m_InsNew = false;
-    Config().m_Language = -1;
+    // A Chinese user's machine, whatever the test machine's language: as
+    // the option -language 1 would choose.
+    Config().m_Language = 1;
     Config().m_IsEnableAnalytics = false;
     Config().m_AbValue = L"IN";
     UseServer();

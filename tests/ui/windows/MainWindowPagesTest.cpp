@@ -47,6 +47,22 @@ TEST_F(MainWindowTest, WelcomeAndCustomPagesSwapBackgroundsAndTheBackButton) {
     EXPECT_FALSE(Visible(*m_Window, L"backBtn"));
 }
 
+// The language's labels are fitted to their texts when a language is
+// applied; the back button, an image without a text, keeps its 30 pixels.
+TEST_F(MainWindowTest, ApplyingALanguageFitsTheLabelAndLeavesTheImageButton) {
+    Open();
+    ASSERT_TRUE(Click(L"customeBtn"));
+    const toolkit::CControlUI* back = m_Window->FindControl(L"backBtn");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetFixedWidth(), 30);
+    EXPECT_EQ(back->GetPos().Width(), 30);
+    const toolkit::CControlUI* label = m_Window->FindControl(L"lbLanguage");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(Text(L"lbLanguage"), L"%{113}");
+    EXPECT_GT(label->GetFixedWidth(), 0);
+    EXPECT_EQ(m_Window->FindControl(L"languageCombo")->GetPos().left, label->GetPos().right + 8);
+}
+
 TEST_F(MainWindowTest, CloseButtonAsksOnTheFirstPagesAndOnlyYesCloses) {
     Open();
     for (const DialogAnswer keep : {DialogAnswer::kCancel, DialogAnswer::kCloseButton}) {

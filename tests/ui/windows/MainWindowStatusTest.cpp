@@ -2,6 +2,7 @@
 // orchestrator's callback posts it: the progress shown, failures, the
 // package's values and the finish.
 #include "MainWindowFixture.h"
+#include "ui/windows/WindowTexts.h"
 
 #include "support/ChildRole.h"
 
@@ -284,7 +285,7 @@ TEST_F(MainWindowStatus, AFailedUninstallerTellsTheUserAndGoesBack) {
     ShowInstalling();
     Post(5005);
     ASSERT_EQ(m_Dialogs.Shown().size(), 1u);
-    EXPECT_EQ(m_Dialogs.Shown()[0].text, CMainWnd::kRunningText);
+    EXPECT_EQ(m_Dialogs.Shown()[0].text, WindowTexts::kProductRunning.builtIn);
     EXPECT_EQ(m_Window->CurrentPage(), CMainWnd::kWelcomePage);
     EXPECT_FALSE(m_Host->Closed());
 }

@@ -2,6 +2,7 @@
 // the answer of each way of closing, the caller's text and caption, and
 // the owner taking no input while a dialog is up and input again after.
 #include "ui/windows/CMessageBoxWnd.h"
+#include "ui/windows/Language.h"
 
 #include "DialogScript.h"
 
@@ -14,10 +15,14 @@ namespace {
 using testsupport::DialogAnswer;
 using testsupport::DialogScript;
 
-// The main window's skin as the owner, without the main window's logic.
+// The main window's skin as the owner, without the main window's logic,
+// and the Chinese texts the main window would have registered.
 class OwnerWindow : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(m_Owner.LoadFromResource(), toolkit::SkinLoad::kLoaded); }
+    void SetUp() override {
+        ASSERT_EQ(m_Owner.LoadFromResource(), toolkit::SkinLoad::kLoaded);
+        ASSERT_EQ(LoadLanguage(1, L""), 1);
+    }
 
     toolkit::CSkinFrame m_Owner{toolkit::InstallerWindowParams(L"MainWnd.xml")};
     host::HeadlessHost m_Host{m_Owner};

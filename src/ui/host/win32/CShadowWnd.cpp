@@ -217,6 +217,13 @@ void CShadowWnd::RenderIfVisible() {
     if (m_Owner && m_State.Has(toolkit::kShadowVisible)) Refresh(m_Owner);
 }
 
+void CShadowWnd::SetScale(float scale) {
+    const float next = scale > 0 ? scale : 1.0f;
+    if (next == m_Scale) return;
+    m_Scale = next;
+    RenderIfVisible();
+}
+
 bool CShadowWnd::SetShadowSize(int size) {
     if (!m_Settings.SetShadowSize(size)) return false;
     RenderIfVisible();
@@ -263,14 +270,17 @@ void CShadowWnd::Refresh(HWND owner) {
     if (!::GetWindowRect(owner, &rect)) return;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    const toolkit::ShadowPlacement placement = toolkit::PlaceShadow(m_Settings, rect.left, rect.top, width, height);
+    // The owner's rectangle is in device pixels: the shadow's lengths too.
+    const toolkit::ShadowSettings settings = m_Settings.AtScale(m_Scale);
+    const toolkit::ShadowPlacement placement = toolkit::PlaceShadow(settings, rect.left, rect.top, width, height);
     if (placement.IsEmpty()) return;
 
     std::vector<uint32_t> pixels;
     if (const auto& image = m_Settings.Image(); image && m_Image) {
         toolkit::Bitmap bitmap(placement.width, placement.height);
         if (bitmap.IsEmpty()) return;
-        toolkit::Canvas canvas(bitmap);
+        // The corners in skin pixels, scaled by the canvas like any image's.
+        toolkit::Canvas canvas(bitmap, m_Scale);
         toolkit::ImageValue value;
         value.file = image->name;
         value.corner = toolkit::Rect{image->corners.left + image->holeOffset.left,
@@ -291,7 +301,7 @@ void CShadowWnd::Refresh(HWND owner) {
             inRegion = [held](int x, int y) { return ::PtInRegion(held, x, y) != FALSE; };
         }
         const std::vector<toolkit::ShadowSpan> rows = toolkit::ScanOwnerRegion(width, height, inRegion);
-        toolkit::ShadowBitmap shadow = toolkit::RenderShadowPixels(m_Settings, width, height, rows);
+        toolkit::ShadowBitmap shadow = toolkit::RenderShadowPixels(settings, width, height, rows);
         if (shadow.IsEmpty() || shadow.width != placement.width || shadow.height != placement.height) return;
         pixels = std::move(shadow.pixels);
     }

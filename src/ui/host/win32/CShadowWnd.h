@@ -52,6 +52,10 @@ public:
     void AttachShadow() override;
     void SetAttachOwner(HWND owner) { m_AttachOwner = owner; }
 
+    // The owner's device scale: the skin's lengths are drawn at it. A
+    // visible shadow is rendered again.
+    void SetScale(float scale);
+
     // Renders the shadow for owner's current rectangle and region and
     // places it; nothing when the shadow window is gone.
     void Refresh(HWND owner);
@@ -71,7 +75,8 @@ private:
     HWND m_Owner = nullptr;
     HWND m_AttachOwner = nullptr;
     WNDPROC m_OwnerProc = nullptr;
-    toolkit::ShadowSettings m_Settings;
+    toolkit::ShadowSettings m_Settings;  // in skin pixels
+    float m_Scale = 1.0f;
     toolkit::ShadowWindowState m_State;
     ImageLoader m_LoadImage;
     std::shared_ptr<const toolkit::Image> m_Image;

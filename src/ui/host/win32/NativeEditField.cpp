@@ -58,6 +58,11 @@ void NativeEditField::Open(HWND window, toolkit::CEditUI* edit) {
     ::SetFocus(field);
 }
 
+void NativeEditField::Refit(HWND window) {
+    // The control holds the text typed so far: every change reached it.
+    if (toolkit::CEditUI* edit = m_Control; edit && m_Field) Open(window, edit);
+}
+
 void NativeEditField::Close(HWND window) {
     HWND field = m_Field;
     if (!field) return;

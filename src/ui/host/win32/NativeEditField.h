@@ -26,6 +26,9 @@ public:
     // and the caret at the end; it takes the focus. Nothing when the
     // control leaves no room.
     void Open(HWND window, toolkit::CEditUI* edit);
+    // The open field made again over its control, at the frame's current
+    // scale (after a DPI change); nothing when none is open.
+    void Refit(HWND window);
     // Destroys the field; window (when given) takes the focus if nothing
     // has it then.
     void Close(HWND window = nullptr);

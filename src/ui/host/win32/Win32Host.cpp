@@ -1,5 +1,6 @@
 #include "ui/host/win32/Win32Host.h"
 
+#include "ui/host/win32/Dpi.h"
 #include "ui/host/win32/MessageLoops.h"
 #include "ui/host/win32/NativeEditField.h"
 #include "ui/host/win32/ShellDialogs.h"
@@ -78,6 +79,9 @@ void Win32Host::OnCreate() {
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     m_Shadow.SetAttachOwner(window);
+    // Laid out at its monitor's scale from the start: the skin's size,
+    // fonts and art all follow it.
+    ApplyScale(ScaleOfDpi(WindowDpi(window)));
     std::wstring error;
     if (m_Frame.LoadFromResource(&error) == toolkit::SkinLoad::kFailed) {
         // Nothing can be shown without the skin; the user is told why the
@@ -107,14 +111,34 @@ void Win32Host::ResizeClient(toolkit::Size size) {
         ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Host::ApplyScale(float scale) {
+    m_Frame.SetScale(scale);
+    m_Shadow.SetScale(scale);
+}
+
+void Win32Host::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    ApplyScale(ScaleOfDpi(dpi >= kMinDpi && dpi <= kMaxDpi ? dpi : WindowDpi(GetHWND())));
+    HWND window = GetHWND();
+    // The system's rectangle keeps the window under the cursor that carried
+    // it to the other monitor; its size is the skin's at the new scale.
+    if (suggested) {
+        ::SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    m_NativeEdit.Refit(window);
+    ::InvalidateRect(window, nullptr, FALSE);
+}
+
 void Win32Host::OnSize(UINT kind) {
     HWND window = GetHWND();
     if (kind == SIZE_MINIMIZED) return;
     RECT client{};
     ::GetClientRect(window, &client);
     m_Frame.Resize(toolkit::Size{client.right - client.left, client.bottom - client.top});
-    const toolkit::Size corner = m_Frame.Skin().roundCorner;
-    if (corner.cx != 0 || corner.cy != 0) {
+    const toolkit::Size skinCorner = m_Frame.Skin().roundCorner;
+    if (skinCorner.cx != 0 || skinCorner.cy != 0) {
+        const toolkit::Size corner{toolkit::ScaleLength(skinCorner.cx, m_Frame.Scale()),
+                                   toolkit::ScaleLength(skinCorner.cy, m_Frame.Scale())};
         RECT bounds{};
         ::GetWindowRect(window, &bounds);
         // The region covers one more pixel than the window on each side:
@@ -221,11 +245,15 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             info->ptMaxTrackSize = POINT{work.right - work.left, work.bottom - work.top};
         }
         const toolkit::Size minimum = m_Frame.Skin().minInfo;
-        info->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+        info->ptMinTrackSize = POINT{toolkit::ScaleLength(minimum.cx, m_Frame.Scale()),
+                                     toolkit::ScaleLength(minimum.cy, m_Frame.Scale())};
         return 0;
     }
     case WM_SIZE:
         OnSize(static_cast<UINT>(wParam));
+        return 0;
+    case kWmDpiChanged:
+        OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_SYSCOMMAND:
         return OnSysCommand(wParam, lParam);

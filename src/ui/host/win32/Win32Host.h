@@ -5,7 +5,8 @@
 // the frame's input, paints through a DIB section, keeps the window
 // frameless with the skin's drag band and rounded region, shows a native
 // edit field over the focused edit control, runs the modal loop and owns
-// the drop shadow. Window thread only.
+// the drop shadow. Everything is laid out at the window's monitor's scale
+// and again when that changes (WM_DPICHANGED). Window thread only.
 #include "platform/win32/GdiHandles.h"
 #include "ui/host/win32/CNativeWnd.h"
 #include "ui/host/win32/CShadowWnd.h"
@@ -72,6 +73,12 @@ protected:
 
 private:
     void OnCreate();
+    // The frame and its shadow at a device scale.
+    void ApplyScale(float scale);
+    // The window moved to a monitor of another DPI (or the user changed
+    // the scale): everything is laid out and drawn again at it, in the
+    // rectangle the system suggests.
+    void OnDpiChanged(UINT dpi, const RECT* suggested);
     void OnSize(UINT kind);
     void OnPaint();
     LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);

@@ -40,7 +40,7 @@ public:
     // Whether the focus is drawn: once the keyboard has moved it.
     virtual bool ShowsFocusCues() const = 0;
 
-    // The device scale (1.0 in the product) and what is drawn at it.
+    // The device scale (the monitor's DPI over 96) and what is drawn at it.
     virtual float Scale() const = 0;
     virtual FontSet& Fonts() = 0;
     virtual ImageCache& Images() = 0;

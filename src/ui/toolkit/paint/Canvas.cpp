@@ -166,12 +166,13 @@ void Canvas::FillCoverage(const uint8_t* alpha, int width, int height, int x, in
     }
 }
 
-void Canvas::DrawPart(const Image& image, const Rect& source, const Rect& dest, bool xtiled, bool ytiled, int fade) {
+void Canvas::DrawPart(const Image& image, const Rect& source, Size logical, const Rect& dest, bool xtiled,
+                      bool ytiled, int fade) {
     if (source.IsEmpty() || dest.IsEmpty()) return;
-    // A tile is the source part at the device scale; without tiling the one
-    // tile is the whole destination.
-    const int tileW = xtiled ? Scaled(source.Width()) : dest.Width();
-    const int tileH = ytiled ? Scaled(source.Height()) : dest.Height();
+    // A tile is the source part at the device scale (its size in skin
+    // pixels, scaled); without tiling the one tile is the whole destination.
+    const int tileW = xtiled ? Scaled(logical.cx) : dest.Width();
+    const int tileH = ytiled ? Scaled(logical.cy) : dest.Height();
     if (tileW <= 0 || tileH <= 0) return;
     if (static_cast<int64_t>(tileW) * tileH > kMaxResampledPixels) {
         // Too large to resample and keep: each visible pixel takes its
@@ -213,26 +214,32 @@ void Canvas::DrawImage(const Image& image, const Rect& control, const ImageValue
                    .Offset(control.left, control.top);
     }
     if (dest.IsEmpty() || value.fade <= 0) return;
-    const int w = image.Width();
-    const int h = image.Height();
+    // The grid in skin pixels: the image's logical size, whatever the
+    // density of the render drawn.
+    const int w = image.LogicalWidth();
+    const int h = image.LogicalHeight();
     // Corners larger than the image (or the destination) shrink to fit.
     const Rect& c = value.corner;
     const int sl = std::clamp(c.left, 0, w), sr = std::clamp(c.right, 0, w - sl);
     const int st = std::clamp(c.top, 0, h), sb = std::clamp(c.bottom, 0, h - st);
     const int dl = std::min(Scaled(sl), dest.Width()), dr = std::min(Scaled(sr), dest.Width() - dl);
     const int dt = std::min(Scaled(st), dest.Height()), db = std::min(Scaled(sb), dest.Height() - dt);
-    const int sx[] = {0, sl, w - sr, w};
-    const int sy[] = {0, st, h - sb, h};
+    const int lx[] = {0, sl, w - sr, w};
+    const int ly[] = {0, st, h - sb, h};
+    // The same lines in pixels of the render; its far edges are its own.
+    const int sx[] = {0, image.ToPixels(sl), image.Width() - image.ToPixels(sr), image.Width()};
+    const int sy[] = {0, image.ToPixels(st), image.Height() - image.ToPixels(sb), image.Height()};
     const int dx[] = {dest.left, dest.left + dl, dest.right - dr, dest.right};
     const int dy[] = {dest.top, dest.top + dt, dest.bottom - db, dest.bottom};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && value.hole) continue;
             const Rect source{sx[col], sy[row], sx[col + 1], sy[row + 1]};
+            const Size logical{lx[col + 1] - lx[col], ly[row + 1] - ly[row]};
             const Rect target{dx[col], dy[row], dx[col + 1], dy[row + 1]};
             // Corners keep their size; edges and the centre stretch or tile
             // along the direction they span.
-            DrawPart(image, source, target, value.xtiled && col == 1, value.ytiled && row == 1, value.fade);
+            DrawPart(image, source, logical, target, value.xtiled && col == 1, value.ytiled && row == 1, value.fade);
         }
     }
 }

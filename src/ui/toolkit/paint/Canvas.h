@@ -4,7 +4,7 @@
 // clipped to the current clip rectangle. Save and Restore keep a stack of
 // clips.
 //
-// The device scale factor (1.0 in the product) is applied by the layout to
+// The device scale factor (the monitor's DPI over 96) is applied by the layout to
 // control rectangles, and here to what comes from the skin in its own
 // pixels: nine-grid corners, tile sizes, border widths and corner sizes.
 #include "ui/toolkit/paint/Bitmap.h"
@@ -50,7 +50,9 @@ public:
 
     // Draws an image value inside the control rectangle: the dest part of
     // it (or all of it), as a nine-grid by corner, stretched (resampled) or
-    // tiled, the centre left out for hole, at the value's fade.
+    // tiled, the centre left out for hole, at the value's fade. The image
+    // may be a render at a higher density: corners and tiles are in skin
+    // pixels, so a render at the canvas's scale is drawn pixel for pixel.
     void DrawImage(const Image& image, const Rect& control, const ImageValue& value);
 
     // The keyboard focus mark: a one-pixel dotted rectangle alternating dark
@@ -68,7 +70,9 @@ private:
     };
     // rect clipped.
     Rect Clipped(const Rect& rect) const;
-    void DrawPart(const Image& image, const Rect& source, const Rect& dest, bool xtiled, bool ytiled, int fade);
+    // source: pixels of the render; logical: its size in skin pixels.
+    void DrawPart(const Image& image, const Rect& source, Size logical, const Rect& dest, bool xtiled, bool ytiled,
+                  int fade);
 
     Bitmap& m_Target;
     float m_Scale;

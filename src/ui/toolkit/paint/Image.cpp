@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
@@ -33,7 +34,36 @@ bool HasSoundPngChunks(const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-std::shared_ptr<Image> Image::Decode(const uint8_t* bytes, size_t size, std::optional<uint32_t> mask) {
+std::wstring ArtVariantName(std::wstring_view name, std::wstring_view suffix) {
+    const size_t slash = name.find_last_of(L"\\/");
+    const size_t dot = name.rfind(L'.');
+    const bool hasExtension = dot != std::wstring_view::npos && (slash == std::wstring_view::npos || dot > slash);
+    const size_t at = hasExtension ? dot : name.size();
+    std::wstring variant(name.substr(0, at));
+    variant += suffix;
+    variant += name.substr(at);
+    return variant;
+}
+
+size_t ImageCacheBytesAt(float scale) {
+    const double side = std::clamp(static_cast<double>(scale), 1.0, 4.0);
+    return static_cast<size_t>(static_cast<double>(kMaxCachedImageBytes) * side * side);
+}
+
+int Image::LogicalWidth() const {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(Width()) / m_Density)));
+}
+
+int Image::LogicalHeight() const {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(Height()) / m_Density)));
+}
+
+int Image::ToPixels(int logical) const {
+    return m_Density == 1.0f ? logical : static_cast<int>(std::lround(static_cast<float>(logical) * m_Density));
+}
+
+std::shared_ptr<Image> Image::Decode(const uint8_t* bytes, size_t size, std::optional<uint32_t> mask,
+                                     float density) {
     if (bytes == nullptr || size == 0 || size > kMaxImageFileBytes || size > INT_MAX) return nullptr;
     if (!HasSoundPngChunks(bytes, size)) return nullptr;
     int width = 0;
@@ -54,7 +84,7 @@ std::shared_ptr<Image> Image::Decode(const uint8_t* bytes, size_t size, std::opt
     }
     stbi_image_free(rgba);
     if (pixels.IsEmpty()) return nullptr;
-    return std::make_shared<Image>(std::move(pixels));
+    return std::make_shared<Image>(std::move(pixels), density);
 }
 
 const Bitmap& Image::Scaled(const Rect& source, Size size) const {
@@ -108,6 +138,28 @@ size_t Image::Bytes() const {
     return bytes;
 }
 
+ImageCache::ImageCache(FileLoader loader, float scale, size_t maxBytes)
+    : m_Loader(std::move(loader)), m_Scale(scale > 0 ? scale : 1.0f), m_MaxBytes(maxBytes) {}
+
+std::shared_ptr<const Image> ImageCache::Load(std::wstring_view name, std::optional<uint32_t> mask) const {
+    if (!m_Loader) return nullptr;
+    // The densities in the order they are tried: from the smallest at or
+    // above the scale upwards, then downwards from below it.
+    std::vector<const ArtDensity*> order;
+    constexpr float kSlack = 0.01f;  // 1.49 from a rounded DPI still takes 1.5
+    for (const ArtDensity& art : kArtDensities)
+        if (art.density + kSlack >= m_Scale) order.push_back(&art);
+    for (auto it = std::rbegin(kArtDensities); it != std::rend(kArtDensities); ++it)
+        if (it->density + kSlack < m_Scale) order.push_back(&*it);
+    for (const ArtDensity* art : order) {
+        const std::wstring file = ArtVariantName(name, art->suffix);
+        const auto bytes = m_Loader(file);
+        if (!bytes || bytes->empty()) continue;
+        if (auto image = Image::Decode(bytes->data(), bytes->size(), mask, art->density)) return image;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<const Image> ImageCache::Get(std::wstring_view name, std::optional<uint32_t> mask) {
     if (name.empty()) return nullptr;
     const int64_t maskKey = mask ? static_cast<int64_t>(*mask & 0xFFFFFFu) : -1;
@@ -117,9 +169,7 @@ std::shared_ptr<const Image> ImageCache::Get(std::wstring_view name, std::option
         Trim(key, found->second);
         return found->second.image;
     }
-    std::shared_ptr<const Image> image;
-    if (const auto bytes = m_Loader ? m_Loader(name) : std::nullopt; bytes && !bytes->empty())
-        image = Image::Decode(bytes->data(), bytes->size(), mask);
+    std::shared_ptr<const Image> image = Load(name, mask);
     Trim(key, m_Images.emplace(key, Entry{image, ++m_Uses}).first->second);
     return image;
 }

@@ -1,5 +1,9 @@
 #include "ui/toolkit/shadow/ShadowSettings.h"
 
+#include "ui/toolkit/geometry/Geometry.h"
+
+#include <algorithm>
+
 namespace toolkit {
 
 namespace {
@@ -36,6 +40,27 @@ bool ShadowSettings::SetShadowOffset(int x, int y) {
 bool ShadowSettings::SetShadowColor(uint32_t color) {
     m_Color = color;
     return true;
+}
+
+ShadowSettings ShadowSettings::AtScale(float scale) const {
+    ShadowSettings scaled = *this;
+    if (scale == 1.0f) return scaled;
+    const auto length = [scale](int value, int lowest, int highest) {
+        return std::clamp(ScaleLength(value, scale), lowest, highest);
+    };
+    scaled.m_Size = static_cast<int8_t>(length(m_Size, -127, 127));
+    scaled.m_Sharpness = static_cast<uint8_t>(length(m_Sharpness, 0, 255));
+    scaled.m_XOffset = static_cast<int8_t>(length(m_XOffset, -127, 127));
+    scaled.m_YOffset = static_cast<int8_t>(length(m_YOffset, -127, 127));
+    if (scaled.m_Image) {
+        for (ShadowMargins* margins : {&scaled.m_Image->corners, &scaled.m_Image->holeOffset}) {
+            margins->left = ScaleLength(margins->left, scale);
+            margins->top = ScaleLength(margins->top, scale);
+            margins->right = ScaleLength(margins->right, scale);
+            margins->bottom = ScaleLength(margins->bottom, scale);
+        }
+    }
+    return scaled;
 }
 
 }  // namespace toolkit

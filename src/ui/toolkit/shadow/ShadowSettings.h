@@ -78,6 +78,12 @@ public:
     // Set in image mode, empty otherwise.
     const std::optional<ShadowImage>& Image() const { return m_Image; }
 
+    // The settings for a window at a device scale: spread, softness and
+    // offset are lengths in skin pixels and grow with it (past the skin's
+    // ranges, which bound what a skin may ask for, not what a large
+    // display needs); image mode's corners likewise.
+    ShadowSettings AtScale(float scale) const;
+
 private:
     int8_t m_Size = kDefaultSize;
     uint8_t m_Sharpness = kDefaultSharpness;

@@ -10,6 +10,11 @@ std::map<std::wstring, std::wstring, std::less<>>& Table() {
     return table;
 }
 
+std::wstring& FontFace() {
+    static std::wstring face;
+    return face;
+}
+
 }  // namespace
 
 void SetInterfaceText(std::wstring id, std::wstring text) { Table()[std::move(id)] = std::move(text); }
@@ -20,7 +25,14 @@ const std::wstring* FindInterfaceText(std::wstring_view id) {
     return found == table.end() ? nullptr : &found->second;
 }
 
-void ClearInterfaceTextsForTesting() { Table().clear(); }
+void ClearInterfaceTextsForTesting() {
+    Table().clear();
+    FontFace().clear();
+}
+
+void SetInterfaceFontFace(std::wstring face) { FontFace() = std::move(face); }
+
+const std::wstring& InterfaceFontFace() { return FontFace(); }
 
 std::wstring ExpandTextReferences(std::wstring_view text) {
     if (text.find(L"%{") == std::wstring_view::npos) return std::wstring(text);

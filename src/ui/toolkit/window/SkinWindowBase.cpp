@@ -1,6 +1,7 @@
 #include "ui/toolkit/window/SkinWindowBase.h"
 
 #include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/skin/TextTable.h"
 #include "ui/toolkit/window/HitTest.h"
 #include "ui/toolkit/window/Messages.h"
 
@@ -39,18 +40,34 @@ SkinWindowBase::~SkinWindowBase() {
 
 void SkinWindowBase::SetFileLoader(FileLoader loader) {
     m_Loader = std::move(loader);
-    m_Images = std::make_unique<ImageCache>(m_Loader);
+    m_Images = std::make_unique<ImageCache>(m_Loader, m_Scale, ImageCacheBytesAt(m_Scale));
 }
 
 void SkinWindowBase::RebuildFonts() {
     m_Fonts = std::make_unique<FontSet>(m_Scale);
-    for (const auto& font : m_Skin.fonts) m_Fonts->Add(font.id, font.info, font.isDefault);
+    const std::wstring& languageFace = InterfaceFontFace();
+    for (const auto& font : m_Skin.fonts) {
+        FontInfo info = font.info;
+        if (!languageFace.empty()) info.face = languageFace;
+        m_Fonts->Add(font.id, info, font.isDefault);
+    }
+}
+
+void SkinWindowBase::ReloadFonts() {
+    RebuildFonts();
+    NeedLayout();
+    if (m_Skin.root) m_Skin.root->Invalidate();
 }
 
 void SkinWindowBase::SetScale(float scale) {
-    m_Scale = scale > 0 ? scale : 1.0f;
+    const float next = scale > 0 ? scale : 1.0f;
+    if (next == m_Scale) return;
+    m_Scale = next;
     RebuildFonts();
+    // The renders of the art nearest the new scale.
+    m_Images = std::make_unique<ImageCache>(m_Loader, m_Scale, ImageCacheBytesAt(m_Scale));
     NeedLayout();
+    if (m_Skin.root) m_Skin.root->Invalidate();
 }
 
 bool SkinWindowBase::LoadSkin(const uint8_t* xml, size_t size, std::wstring* error) {

@@ -38,7 +38,9 @@ public:
 
     // Set-up, before LoadSkin: the host (controls start their timers when
     // the skin is loaded), where images are read from, and the device scale
-    // (1.0 in the product).
+    // (the monitor's DPI over 96). SetScale may come again at any time (the
+    // window moved to a monitor of another scale): fonts, art and layout
+    // follow, and the whole window is repainted.
     void AttachHost(IWindowHost* host) { m_Host = host; }
     IWindowHost* Host() const { return m_Host; }
     void SetFileLoader(FileLoader loader);
@@ -65,6 +67,9 @@ public:
     void ForEachControl(const std::function<void(CControlUI&)>& visit) const override;
 
     FontSet& Fonts() override { return *m_Fonts; }
+    // The skin's fonts made again, in the interface's face (TextTable.h),
+    // and the window laid out and drawn again with them.
+    void ReloadFonts();
     ImageCache& Images() override { return *m_Images; }
     float Scale() const override { return m_Scale; }
 

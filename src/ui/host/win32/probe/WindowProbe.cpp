@@ -1,6 +1,7 @@
 #include "ui/host/win32/probe/WindowProbe.h"
 
 #include "platform/win32/GdiHandles.h"
+#include "ui/host/win32/Dpi.h"
 #include "ui/host/win32/MessageLoops.h"
 #include "ui/host/win32/Win32Host.h"
 
@@ -145,6 +146,11 @@ void SysCommand(void* window, uint32_t command) { ::SendMessageW(Hwnd(window), W
 
 void MoveTo(void* window, int x, int y) {
     ::SetWindowPos(Hwnd(window), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SendDpiChanged(void* window, uint32_t dpi, const ScreenRect& suggested) {
+    RECT rect{suggested.left, suggested.top, suggested.right, suggested.bottom};
+    ::SendMessageW(Hwnd(window), kWmDpiChanged, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
 }
 
 bool Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

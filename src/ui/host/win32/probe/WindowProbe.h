@@ -55,6 +55,10 @@ int HitTest(void* window, int x, int y);
 void KeyDown(void* window, uint32_t virtualKey);
 void SysCommand(void* window, uint32_t command);
 void MoveTo(void* window, int x, int y);
+// What the system sends when the window's monitor changes its DPI (or the
+// window moved to a monitor of another): the new DPI and the rectangle
+// suggested for the window, in screen pixels.
+void SendDpiChanged(void* window, uint32_t dpi, const ScreenRect& suggested);
 // Posts a message; any thread.
 bool Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Posts the mouse moving to client point (x, y), the left button going
