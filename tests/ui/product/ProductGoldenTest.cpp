@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 #include "ui/toolkit/archive/SkinFiles.h"
 #include "ui/host/headless/HeadlessHost.h"
+#include "ui/toolkit/controls/CComboUI.h"
 #include "utils/Text.h"
 
 #include <gtest/gtest.h>
@@ -60,19 +61,35 @@ TEST(ProductSkinGolden, TheFiveDialogsAt150And200Percent) {
     Draw(DialogScenes(), 200);
 }
 
-// The first pages, the finished page and the exit question in languages of
-// other scripts and lengths: English, German (long words), Japanese and
-// Korean, each in its own face.
+// The first pages (the custom page also with the language list open), the
+// finished page and the exit question in languages of other scripts and
+// lengths: English, German (long words), Japanese and Korean, each in its
+// own face; and the open list in Chinese.
 TEST(ProductSkinGolden, PagesAndTheExitQuestionInOtherLanguages) {
-    const std::pair<int, const char*> languages[] = {{0, "en-US"}, {5, "de-DE"}, {9, "ja-JP"}, {10, "ko-KR"}};
+    const std::pair<int, const char*> languages[] = {
+        {0, "en-US"}, {5, "de-DE"}, {9, "ja-JP"}, {10, "ko-KR"}, {kChinese, "zh-CN"}};
     const auto named = [](const std::vector<Scene>& scenes, const std::string& name) {
         return *std::find_if(scenes.begin(), scenes.end(), [&](const Scene& scene) { return scene.name == name; });
+    };
+    Scene withList = named(MainWindowScenes(), "main-custom");
+    withList.name = "main-custom-list";
+    withList.setUp = [custom = withList.setUp](SkinWindowBase& window, const AdvanceClock& advance) {
+        custom(window, advance);
+        auto* languages = FindControl<CComboUI>(window, L"languageCombo");
+        ASSERT_NE(languages, nullptr);
+        // Placed against its box where the page has laid it out.
+        window.UpdateLayout();
+        ASSERT_TRUE(languages->OpenList());
     };
     for (const auto& [index, code] : languages) {
         SCOPED_TRACE(code);
         ASSERT_EQ(UseLanguage(index), index);
-        for (Scene scene : {named(MainWindowScenes(), "main-welcome"), named(MainWindowScenes(), "main-custom"),
-                            named(MainWindowScenes(), "main-finished"), named(DialogScenes(), "dialog-exit")}) {
+        std::vector<Scene> scenes = {withList};
+        if (index != kChinese) {
+            scenes.insert(scenes.begin(), {named(MainWindowScenes(), "main-welcome"), named(MainWindowScenes(), "main-custom"),
+                                           named(MainWindowScenes(), "main-finished"), named(DialogScenes(), "dialog-exit")});
+        }
+        for (Scene scene : scenes) {
             scene.name += std::string("-") + code;
             DrawInLanguage(scene);
         }

@@ -12,6 +12,7 @@
 #include "ui/toolkit/controls/CComboUI.h"
 #include "ui/toolkit/controls/CLabelUI.h"
 #include "ui/toolkit/skin/TextTable.h"
+#include "ui/toolkit/window/Messages.h"
 #include "utils/Path.h"
 
 #include <gmock/gmock.h>
@@ -186,12 +187,18 @@ TEST_F(WindowLanguage, TheUserPicksALanguageAndTheLabelsFitTheirNewTexts) {
     Open();
     auto* label = m_Window->FindControl(L"lbLanguage");
     const int englishWidth = label->GetFixedWidth();
-    // A click steps to the next language.
+    // A click opens the list; Down and Enter choose the next language.
     ASSERT_TRUE(Click(L"languageCombo"));
+    auto* combo = toolkit::FindControl<toolkit::CComboUI>(*m_Window, L"languageCombo");
+    ASSERT_TRUE(combo->IsListOpen());
+    m_Host->PressKey(toolkit::kVkDown);
+    m_Host->PressKey(toolkit::kVkReturn);
+    EXPECT_FALSE(combo->IsListOpen());
     EXPECT_EQ(Selected(), 1);
     EXPECT_EQ(Shown(L"lbLanguage"), L"语言");
     EXPECT_EQ(m_Window->GetSelectedLanguageCode(), L"zh-CN");
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Click(L"languageCombo"));
+    // Closed, Down steps on: four times to German.
+    for (int i = 0; i < 4; ++i) m_Host->PressKey(toolkit::kVkDown);
     EXPECT_EQ(Shown(L"lbLanguage"), L"Sprache");
     // The label is as wide as its new text plus its left text padding.
     auto* typed = toolkit::As<toolkit::CLabelUI>(label);

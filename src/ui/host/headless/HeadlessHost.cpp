@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace host {
 namespace {
@@ -109,7 +110,39 @@ const toolkit::Bitmap& HeadlessHost::Render() {
         toolkit::Canvas canvas(m_Picture, m_Window.Scale());
         m_Window.Paint(canvas, m_Repainted);
     }
-    return m_Picture;
+    if (!m_Popup) return m_Picture;
+    // The pop-up painted whole, each time, over a copy of the window.
+    toolkit::Bitmap popup(m_PopupRect.Width(), m_PopupRect.Height());
+    toolkit::Canvas popupCanvas(popup, m_Window.Scale());
+    m_Popup->PaintPopup(popupCanvas);
+    m_Composed = m_Picture;
+    toolkit::Canvas composed(m_Composed);
+    composed.DrawBitmap(popup, m_PopupRect.left, m_PopupRect.top);
+    return m_Composed;
+}
+
+bool HeadlessHost::OpenPopup(toolkit::IPopupContent& content, const toolkit::Rect& rect) {
+    if (rect.IsEmpty() || rect.Width() > toolkit::kMaxWindowSide || rect.Height() > toolkit::kMaxWindowSide)
+        return false;
+    if (toolkit::IPopupContent* earlier = std::exchange(m_Popup, nullptr)) earlier->PopupClosed();
+    m_Popup = &content;
+    m_PopupRect = rect;
+    return true;
+}
+
+toolkit::Rect HeadlessHost::PopupArea() const {
+    const toolkit::Size size = m_Window.ClientSize();
+    return toolkit::Rect{0, 0, size.cx, size.cy};
+}
+
+std::optional<toolkit::Rect> HeadlessHost::PopupRect() const {
+    if (!m_Popup) return std::nullopt;
+    return m_PopupRect;
+}
+
+void HeadlessHost::WheelOverPopup(int notches) {
+    if (m_Popup) m_Popup->PopupWheel(notches);
+    Pump();
 }
 
 bool HeadlessHost::WritePng(const std::wstring& path) { return WritePngFile(Render(), path); }
@@ -226,7 +259,11 @@ bool HeadlessHost::CentreOf(std::wstring_view name, toolkit::Point& point) const
 
 void HeadlessHost::MoveTo(toolkit::Point point) {
     m_Cursor = point;
-    m_Window.OnMouseMove(point);
+    if (m_Popup && m_PopupRect.Contains(point)) {
+        m_Popup->PopupMouseMove(toolkit::Point{point.x - m_PopupRect.left, point.y - m_PopupRect.top});
+    } else {
+        m_Window.OnMouseMove(point);
+    }
     Pump();
 }
 
@@ -240,12 +277,31 @@ bool HeadlessHost::MoveTo(std::wstring_view name) {
 
 void HeadlessHost::PressAt(toolkit::Point point) {
     m_Cursor = point;
+    if (m_Popup) {
+        // Over the pop-up the release is the click; elsewhere the press
+        // closes it and goes no further (nor does its release).
+        if (!m_PopupRect.Contains(point)) {
+            std::exchange(m_Popup, nullptr)->PopupClosed();
+            m_SwallowRelease = true;
+        }
+        Pump();
+        return;
+    }
     m_Window.OnMouseDown(point);
     Pump();
 }
 
 void HeadlessHost::ReleaseAt(toolkit::Point point) {
     m_Cursor = point;
+    if (std::exchange(m_SwallowRelease, false)) {
+        Pump();
+        return;
+    }
+    if (m_Popup && m_PopupRect.Contains(point)) {
+        m_Popup->PopupClick(toolkit::Point{point.x - m_PopupRect.left, point.y - m_PopupRect.top});
+        Pump();
+        return;
+    }
     m_Window.OnMouseUp(point);
     Pump();
 }

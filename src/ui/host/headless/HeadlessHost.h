@@ -54,7 +54,9 @@ public:
     toolkit::SkinWindowBase& Window() const { return m_Window; }
 
     // Paints what was invalidated since the last render (everything the
-    // first time) and returns the picture; Repainted() tells what that was.
+    // first time) and returns the picture, with an open pop-up drawn over
+    // it (its part inside the window); Repainted() tells what of the
+    // window was painted.
     const toolkit::Bitmap& Render();
     const toolkit::Rect& Repainted() const { return m_Repainted; }
     const toolkit::Rect& Dirty() const { return m_Dirty; }
@@ -62,7 +64,10 @@ public:
     bool WritePng(const std::wstring& path);
 
     // Input. Names are looked up in the window; a missing or hidden control
-    // fails the call (false) so that a test sees it.
+    // fails the call (false) so that a test sees it. While a pop-up is
+    // open, the mouse over it goes to the pop-up, and a press elsewhere
+    // closes it (and reaches nothing else), as a click outside an open
+    // list does.
     void MoveTo(toolkit::Point point);
     bool MoveTo(std::wstring_view name);
     void PressAt(toolkit::Point point);    // button down
@@ -72,6 +77,11 @@ public:
     void LeaveWindow();
     void PressKey(uint32_t key, bool shift = false);
     void Type(std::wstring_view text);
+    // The wheel over the pop-up (notches, positive away from the user).
+    void WheelOverPopup(int notches);
+
+    // The open pop-up's rectangle (client coordinates), or nothing.
+    std::optional<toolkit::Rect> PopupRect() const;
 
     // The virtual clock: runs the timers due within ms, in time order, and
     // pumps after each tick.
@@ -132,6 +142,11 @@ public:
     void RemoveCaptionStyle() override {}
     // The picture follows the window's client size.
     void ResizeClient(toolkit::Size size) override { m_Window.Resize(size); }
+    bool OpenPopup(toolkit::IPopupContent& content, const toolkit::Rect& rect) override;
+    void InvalidatePopup() override {}
+    void ClosePopup() override { m_Popup = nullptr; }
+    // The window itself: a pop-up is drawn into its picture.
+    toolkit::Rect PopupArea() const override;
     toolkit::ShadowAttributeTarget* Shadow() override { return nullptr; }
     // Typing goes to the edit control itself.
     void FocusChanged(toolkit::CControlUI*) override {}
@@ -169,6 +184,10 @@ private:
 
     toolkit::SkinWindowBase& m_Window;
     toolkit::Bitmap m_Picture;
+    toolkit::Bitmap m_Composed;  // the picture with the pop-up over it
+    toolkit::IPopupContent* m_Popup = nullptr;
+    toolkit::Rect m_PopupRect;
+    bool m_SwallowRelease = false;
     toolkit::Rect m_Dirty;
     toolkit::Rect m_Repainted;
     uint64_t m_Clock = 0;

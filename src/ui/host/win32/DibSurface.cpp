@@ -1,5 +1,9 @@
 #include "ui/host/win32/DibSurface.h"
 
+#include "ui/toolkit/paint/Canvas.h"
+
+#include <algorithm>
+
 namespace host {
 
 bool DibSurface::Fit(HDC dc, int width, int height) {
@@ -29,6 +33,18 @@ bool DibSurface::Fit(HDC dc, int width, int height) {
 }
 
 void DibSurface::BeginDrawing() { ::GdiFlush(); }
+
+void DibSurface::Draw(HDC dc, const toolkit::Rect& rect, float scale,
+                      const std::function<void(toolkit::Canvas&)>& paint) {
+    const toolkit::Rect area = rect.Intersect(toolkit::Rect{0, 0, m_Picture.width, m_Picture.height});
+    if (m_Picture.IsEmpty() || area.IsEmpty()) return;
+    BeginDrawing();
+    for (int y = area.top; y < area.bottom; ++y)
+        std::fill(m_Picture.Row(y) + area.left, m_Picture.Row(y) + area.right, 0u);
+    toolkit::Canvas canvas(m_Picture, scale);
+    paint(canvas);
+    Show(dc, area);
+}
 
 void DibSurface::Show(HDC dc, const toolkit::Rect& rect) {
     if (!m_Dc || rect.IsEmpty()) return;

@@ -7,6 +7,12 @@
 #include "ui/toolkit/geometry/Geometry.h"
 #include "ui/toolkit/paint/Bitmap.h"
 
+#include <functional>
+
+namespace toolkit {
+class Canvas;
+}  // namespace toolkit
+
 namespace host {
 
 class DibSurface {
@@ -25,6 +31,9 @@ public:
     void BeginDrawing();
     // Copies rect of the section to dc at the same place.
     void Show(HDC dc, const toolkit::Rect& rect);
+    // rect of the picture cleared, drawn by paint through a canvas at
+    // scale, and shown on dc; nothing without a section.
+    void Draw(HDC dc, const toolkit::Rect& rect, float scale, const std::function<void(toolkit::Canvas&)>& paint);
 
 private:
     // Declared before the device context, which goes first.

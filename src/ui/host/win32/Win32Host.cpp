@@ -8,6 +8,7 @@
 #include "ui/toolkit/controls/CEditUI.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/paint/Canvas.h"
+#include "ui/toolkit/window/Messages.h"
 
 #include <algorithm>
 
@@ -117,6 +118,8 @@ void Win32Host::ApplyScale(float scale) {
 }
 
 void Win32Host::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    // A list drawn at the old scale goes; the user opens it again.
+    m_Popup.Close(true);
     ApplyScale(ScaleOfDpi(dpi >= kMinDpi && dpi <= kMaxDpi ? dpi : WindowDpi(GetHWND())));
     HWND window = GetHWND();
     // The system's rectangle keeps the window under the cursor that carried
@@ -168,14 +171,8 @@ void Win32Host::OnPaint() {
         const toolkit::Rect dirty = toolkit::Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
                                                   paint.rcPaint.bottom}
                                         .Intersect(toolkit::Rect{0, 0, width, height});
-        toolkit::Bitmap& picture = m_Surface.Picture();
-        if (!dirty.IsEmpty() && !picture.IsEmpty()) {
-            m_Surface.BeginDrawing();
-            for (int y = dirty.top; y < dirty.bottom; ++y)
-                std::fill(picture.Row(y) + dirty.left, picture.Row(y) + dirty.right, 0u);
-            toolkit::Canvas canvas(picture, m_Frame.Scale());
-            m_Frame.Paint(canvas, dirty);
-            m_Surface.Show(dc, dirty);
+        if (!dirty.IsEmpty() && !m_Surface.Picture().IsEmpty()) {
+            m_Surface.Draw(dc, dirty, m_Frame.Scale(), [&](toolkit::Canvas& canvas) { m_Frame.Paint(canvas, dirty); });
             ++m_PaintCount;
             m_LastPainted = dirty;
         }
@@ -283,13 +280,30 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYDOWN:
         // Escape does not close a skinned window, and Enter has no default
-        // button: the windows decide what their keys do.
-        if (wParam == VK_ESCAPE) return 0;
+        // button: the windows decide what their keys do. An open pop-up
+        // takes Escape (its control closes it).
+        if (wParam == VK_ESCAPE && !PopupHandle()) return 0;
         m_Frame.OnKeyDown(static_cast<uint32_t>(wParam), ::GetKeyState(VK_SHIFT) < 0);
         return 0;
     case WM_CHAR:
         m_Frame.OnChar(static_cast<uint32_t>(wParam));
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+Down and Alt+Up open and close a list, as F4 does; Alt with
+        // other keys (Alt+F4) keeps the system's meaning.
+        if (wParam == VK_DOWN || wParam == VK_UP) {
+            m_Frame.OnKeyDown(toolkit::kVkF4, false);
+            return 0;
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        if (!PopupHandle()) break;
+        m_Popup.Wheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        return 0;
+    case WM_MOVE:
+        // A list stays with its box: moved away from it, it closes.
+        if (PopupHandle()) m_Popup.Close(true);
+        break;
     case WM_TIMER:
         m_Frame.OnHostTimer(static_cast<uint32_t>(wParam));
         return 0;
@@ -313,6 +327,7 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         DiscardQueuedMessages();
         return 0;
     case WM_DESTROY:
+        m_Popup.Close(true);
         ReleaseOwner();
         m_NativeEdit.Close(window);
         for (const uint32_t id : m_Timers) ::KillTimer(window, id);
@@ -485,6 +500,27 @@ std::unique_ptr<toolkit::IOwnedWindow> Win32Host::CreateOwnedWindow(toolkit::CSk
     auto owned = std::make_unique<OwnedWindow>(frame);
     if (!owned->Host().CreateWindowFor(GetHWND(), title, style, 0)) return nullptr;
     return owned;
+}
+
+bool Win32Host::OpenPopup(toolkit::IPopupContent& content, const toolkit::Rect& rect) {
+    HWND window = GetHWND();
+    if (!window || rect.IsEmpty()) return false;
+    POINT topLeft{rect.left, rect.top};
+    ::ClientToScreen(window, &topLeft);
+    const RECT onScreen{topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height()};
+    return m_Popup.Open(window, content, onScreen, m_Frame.Scale());
+}
+
+void Win32Host::InvalidatePopup() { m_Popup.Repaint(); }
+
+void Win32Host::ClosePopup() { m_Popup.Close(false); }
+
+toolkit::Rect Win32Host::PopupArea() const {
+    HWND window = GetHWND();
+    RECT work = WorkAreaNear(window);
+    POINT corners[2] = {{work.left, work.top}, {work.right, work.bottom}};
+    if (window) ::MapWindowPoints(nullptr, window, corners, 2);
+    return toolkit::Rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 toolkit::CrossThreadPoster Win32Host::MakeCrossThreadPoster() {

@@ -12,6 +12,7 @@
 #include "ui/host/win32/CShadowWnd.h"
 #include "ui/host/win32/DibSurface.h"
 #include "ui/host/win32/NativeEditField.h"
+#include "ui/host/win32/PopupWindow.h"
 #include "ui/toolkit/window/WindowHost.h"
 
 #include <memory>
@@ -67,6 +68,12 @@ public:
     std::unique_ptr<toolkit::IOwnedWindow> CreateOwnedWindow(toolkit::CSkinFrame& frame, const std::wstring& title,
                                                              uint32_t style) override;
     toolkit::CrossThreadPoster MakeCrossThreadPoster() override;
+    bool OpenPopup(toolkit::IPopupContent& content, const toolkit::Rect& rect) override;
+    void InvalidatePopup() override;
+    void ClosePopup() override;
+    toolkit::Rect PopupArea() const override;
+    // The open pop-up's window, or null (tests).
+    HWND PopupHandle() const { return m_Popup.IsOpen() ? m_Popup.GetHWND() : nullptr; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -107,6 +114,7 @@ private:
     platform::IconHandle m_SmallIcon;
 
     NativeEditField m_NativeEdit;
+    PopupWindow m_Popup;
 };
 
 }  // namespace host

@@ -56,6 +56,8 @@ void* Win32Window::ShadowHandle() const { return m_Host->ShadowWindow().GetHWND(
 
 unsigned Win32Window::ShadowRenderCount() const { return m_Host->ShadowWindow().RenderCount(); }
 
+void* Win32Window::PopupHandle() const { return m_Host->PopupHandle(); }
+
 bool RegisterShadowClass() { return CShadowWnd::RegisterShadowClass(::GetModuleHandleW(nullptr)); }
 
 void PumpMessagesBriefly(const Win32Window* window) {

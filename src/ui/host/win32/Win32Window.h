@@ -72,6 +72,8 @@ public:
     unsigned PaintCount() const;
     toolkit::Rect LastPainted() const;
     void* ShadowHandle() const;
+    // The open pop-up's window (a combo's list), or null.
+    void* PopupHandle() const;
     unsigned ShadowRenderCount() const;
 
 private:

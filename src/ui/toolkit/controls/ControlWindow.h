@@ -15,6 +15,7 @@ namespace toolkit {
 
 class CControlUI;
 class FontSet;
+class IPopupContent;
 class ImageCache;
 
 class IControlWindow {
@@ -47,6 +48,13 @@ public:
 
     // Visits every control of the tree, parents first.
     virtual void ForEachControl(const std::function<void(CControlUI&)>& visit) const = 0;
+
+    // A pop-up beside the window (IWindowHost::OpenPopup and the rest):
+    // false, and nothing shown, without a host.
+    virtual bool OpenPopup(IPopupContent& content, const Rect& rect) = 0;
+    virtual void InvalidatePopup() = 0;
+    virtual void ClosePopup() = 0;
+    virtual Rect PopupArea() const = 0;
 
     // A control's life, which the focus, the hover, the press and the
     // timers follow.

@@ -51,6 +51,8 @@ constexpr uint32_t kVkTab = 0x09;
 constexpr uint32_t kVkReturn = 0x0D;
 constexpr uint32_t kVkEscape = 0x1B;
 constexpr uint32_t kVkSpace = 0x20;
+constexpr uint32_t kVkPrior = 0x21;  // Page Up
+constexpr uint32_t kVkNext = 0x22;   // Page Down
 constexpr uint32_t kVkEnd = 0x23;
 constexpr uint32_t kVkHome = 0x24;
 constexpr uint32_t kVkLeft = 0x25;
@@ -58,5 +60,6 @@ constexpr uint32_t kVkUp = 0x26;
 constexpr uint32_t kVkRight = 0x27;
 constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkDelete = 0x2E;
+constexpr uint32_t kVkF4 = 0x73;
 
 }  // namespace toolkit

@@ -59,6 +59,22 @@ void SkinWindowBase::ReloadFonts() {
     if (m_Skin.root) m_Skin.root->Invalidate();
 }
 
+bool SkinWindowBase::OpenPopup(IPopupContent& content, const Rect& rect) {
+    return m_Host && m_Host->OpenPopup(content, rect);
+}
+
+void SkinWindowBase::InvalidatePopup() {
+    if (m_Host) m_Host->InvalidatePopup();
+}
+
+void SkinWindowBase::ClosePopup() {
+    if (m_Host) m_Host->ClosePopup();
+}
+
+Rect SkinWindowBase::PopupArea() const {
+    return m_Host ? m_Host->PopupArea() : Rect{0, 0, m_Client.cx, m_Client.cy};
+}
+
 void SkinWindowBase::SetScale(float scale) {
     const float next = scale > 0 ? scale : 1.0f;
     if (next == m_Scale) return;

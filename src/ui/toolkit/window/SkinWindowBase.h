@@ -66,6 +66,12 @@ public:
     // Visits every control of the tree, parents first.
     void ForEachControl(const std::function<void(CControlUI&)>& visit) const override;
 
+    // IControlWindow: pop-ups, through the host.
+    bool OpenPopup(IPopupContent& content, const Rect& rect) override;
+    void InvalidatePopup() override;
+    void ClosePopup() override;
+    Rect PopupArea() const override;
+
     FontSet& Fonts() override { return *m_Fonts; }
     // The skin's fonts made again, in the interface's face (TextTable.h),
     // and the window laid out and drawn again with them.

@@ -3,6 +3,7 @@
 // implements it on an HWND; the headless host on a bitmap and a virtual
 // clock. All calls come on the window thread; only the poster that
 // MakeCrossThreadPoster gives may be used on others.
+#include "ui/toolkit/controls/PopupContent.h"
 #include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
@@ -88,6 +89,19 @@ public:
                                                             uint32_t style) = 0;
     // The window's poster for worker threads.
     virtual CrossThreadPoster MakeCrossThreadPoster() = 0;
+
+    // A pop-up at rect (client coordinates of this window, device pixels;
+    // it may reach beyond the window) showing content, which must stay
+    // until the pop-up closes; one at a time (an open one is closed first,
+    // with its PopupClosed). False when it cannot be shown.
+    virtual bool OpenPopup(IPopupContent& content, const Rect& rect) = 0;
+    // The pop-up's content changed: it is painted again.
+    virtual void InvalidatePopup() = 0;
+    // Closes the pop-up, without calling its PopupClosed (the caller knows).
+    virtual void ClosePopup() = 0;
+    // Where a pop-up may go, in client coordinates: the work area of the
+    // window's monitor (headless: the window itself).
+    virtual Rect PopupArea() const = 0;
 };
 
 }  // namespace toolkit
