@@ -109,7 +109,6 @@ class ImageCache {
 public:
     explicit ImageCache(FileLoader loader, float scale = 1.0f, size_t maxBytes = kMaxCachedImageBytes);
 
-    float Scale() const { return m_Scale; }
     // Null when no render of the file can be loaded as an image.
     std::shared_ptr<const Image> Get(std::wstring_view name, std::optional<uint32_t> mask = {});
 
