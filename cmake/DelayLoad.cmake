@@ -39,7 +39,8 @@ endfunction()
 
 foreach(_pair wtsapi32:wtsapi32.dll netapi32:netapi32.dll winhttp:winhttp.dll urlmon:urlmon.dll
               crypt32:crypt32.dll bcrypt:bcrypt.dll winmm:winmm.dll wintrust:wintrust.dll
-              secur32:secur32.dll)
+              secur32:secur32.dll oleacc:oleacc.dll)
+
   string(REPLACE ":" ";" _parts ${_pair})
   list(GET _parts 0 _name)
   list(GET _parts 1 _dll)

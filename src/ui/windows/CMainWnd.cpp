@@ -74,6 +74,13 @@ std::wstring CMainWnd::PackagePath() const { return m_Installer ? m_Installer->P
 
 void CMainWnd::SelectPage(int page) { toolkit::ShowTabPage(m_MainTabLt, page, true); }
 
+void CMainWnd::FocusPagePrimary() {
+    auto* tab = toolkit::As<toolkit::CTabLayoutUI>(m_MainTabLt);
+    const int page = CurrentPage();
+    if (tab && page >= 0 && page < tab->GetCount()) FocusFirst(tab->GetItemAt(page));
+}
+
+
 bool CMainWnd::OpenWithShell(const std::wstring& target, const std::wstring& folder, platform::ShowCommand show) {
     return m_ShellOpener && m_ShellOpener(ShellRequest{target, folder, show});
 }
@@ -140,6 +147,8 @@ void CMainWnd::OnWindowInit() {
     m_AbLeftBtn = find(L"ableftBtn");
     m_AbRightBtn = find(L"abrightBtn");
 
+    // A screen reader names the default actions in the interface's language.
+    toolkit::access::SetActionNamer(&WindowTexts::ActionName);
     // The language list starts on the user's language.
     if (m_LanguageCombo) SelectInitialLanguage();
 
@@ -162,6 +171,9 @@ void CMainWnd::OnWindowInit() {
     m_ExistingInstallation = !m_InstalledPath.empty() && platform::PathExists(m_InstalledPath);
     toolkit::WriteControlText(m_InstallDirEdit, GetDefaultInstallFolder());
     if (host) host->CenterWindow();
+
+    // The first page's primary action has the keyboard from the start.
+    FocusPagePrimary();
 
     if (m_ExistingInstallation) HandleExistingInstallation();
 }
@@ -226,6 +238,8 @@ void CMainWnd::OnNotification(toolkit::Notification& notification) {
 void CMainWnd::OnTabSelect() {
     const int page = CurrentPage();
     MainPages::ShowLook(*this, page);
+    FocusPagePrimary();
+
     if (page == kInstallingPage) {
         if (auto* animation = AsSequenceLabel(m_ProgressAnLb)) animation->Restart();
     } else if (page == kFinishedPage) {

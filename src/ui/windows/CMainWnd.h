@@ -141,6 +141,11 @@ private:
     void OnInstallFailed(const StatusRecord& record);
     void ShowProductRunning(bool closeWhenInstalled);
     void SelectPage(int page);
+    // The shown page's first control in Tab order (its primary action, the
+    // skin puts first) takes the focus; a page without one gives it to the
+    // window's first.
+    void FocusPagePrimary();
+
     bool OpenWithShell(const std::wstring& target, const std::wstring& folder, platform::ShowCommand show);
     void StartStopwatch();
     double StopwatchSeconds() const;

@@ -1,6 +1,8 @@
 #include "ui/windows/CMessageBoxWnd.h"
 
+#include "ui/toolkit/controls/CButtonUI.h"
 #include "ui/toolkit/window/ControlOperations.h"
+
 #include "ui/toolkit/window/Messages.h"
 #include "ui/windows/WindowTexts.h"
 
@@ -14,6 +16,27 @@ void CMessageBoxWnd::OnWindowInit() {
     m_CancelBtn = toolkit::LookupControl(*this, L"cancelBtn");
     m_TextLbl = toolkit::LookupControl(*this, L"textLbl");
     m_CaptionLbl = toolkit::LookupControl(*this, L"captionLbl");
+    m_CloseBtn = toolkit::LookupControl(*this, L"closebtn");
+    FocusFirst(Root());
+}
+
+void CMessageBoxWnd::OnCancelKey() {
+    auto* close = toolkit::As<toolkit::CButtonUI>(m_CloseBtn);
+    if (close && close->IsEnabled() && close->IsVisibleOnScreen()) {
+        close->Activate();
+    } else {
+        PostClose(0);
+    }
+}
+
+toolkit::access::Role CMessageBoxWnd::AccessibleWindowRole() const {
+    const auto role = CustomAttribute(L"accrole");
+    return role && *role == L"alert" ? toolkit::access::Role::kAlert : toolkit::access::Role::kDialog;
+}
+
+std::wstring CMessageBoxWnd::AccessibleWindowName() const {
+    const auto* caption = toolkit::As<toolkit::CLabelUI>(m_CaptionLbl);
+    return caption ? caption->GetShownText() : std::wstring();
 }
 
 void CMessageBoxWnd::OnControlClick(toolkit::CControlUI* sender) {

@@ -19,11 +19,21 @@ public:
     explicit CMessageBoxWnd(toolkit::SkinFrameParams params);
     ~CMessageBoxWnd() override;
 
-    // The base set-up, then the four controls looked up (any may be missing).
+    // The base set-up, then the four controls looked up (any may be
+    // missing), and the first button in Tab order (the skin's primary
+    // answer) takes the focus.
     void OnWindowInit() override;
     // okBtn answers 0 and cancelBtn 1, both closing the dialog; any other
     // click takes the base behaviour ("closebtn" closes) and answers 2.
     void OnControlClick(toolkit::CControlUI* sender) override;
+    // Escape answers as the close button does (a click on it); without
+    // one, it closes as any close without a click does.
+    void OnCancelKey() override;
+
+    // A screen reader sees a dialog named by its caption, or an alert
+    // when the skin's root says accrole="alert" (the failure notices).
+    toolkit::access::Role AccessibleWindowRole() const override;
+    std::wstring AccessibleWindowName() const override;
 
     // The caller's text and caption, where the skin has the labels.
     void SetMessageText(const std::wstring& text);
@@ -37,6 +47,8 @@ private:
     toolkit::CControlUI* m_CancelBtn = nullptr;
     toolkit::CControlUI* m_TextLbl = nullptr;
     toolkit::CControlUI* m_CaptionLbl = nullptr;
+    toolkit::CControlUI* m_CloseBtn = nullptr;
+
 };
 
 // Shows the dialog of skinFile (looked up ignoring letter case) over owner,

@@ -11,4 +11,26 @@ std::wstring Get(const Text& text) {
     return shown.empty() ? std::wstring(text.builtIn) : shown;
 }
 
+std::wstring ActionName(toolkit::access::Action action) {
+    using toolkit::access::Action;
+    switch (action) {
+        case Action::kPress:
+            return Get(kActionPress);
+        case Action::kCheck:
+            return Get(kActionCheck);
+        case Action::kUncheck:
+            return Get(kActionUncheck);
+        case Action::kOpen:
+            return Get(kActionOpen);
+        case Action::kClose:
+            return Get(kActionClose);
+        case Action::kJump:
+            return Get(kActionJump);
+        case Action::kNone:
+            break;
+    }
+    return {};
+}
+
+
 }  // namespace WindowTexts

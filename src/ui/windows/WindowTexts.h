@@ -4,6 +4,8 @@
 // the skin's own language (Chinese), shown when the interface text table
 // has no text for the id (no language file, or an empty entry), so that a
 // skin without a language file looks as it always did.
+#include "ui/toolkit/access/Accessible.h"
+
 #include <string>
 
 namespace WindowTexts {
@@ -27,6 +29,13 @@ inline constexpr Text kInstallFailed{154, L"安装失败"};
 inline constexpr Text kMessageCaption{155, L"消息"};
 // The title every dialog window carries (the task switcher shows it).
 inline constexpr Text kDialogTitle{200, L"消息框"};
+// The default actions, as a screen reader names them.
+inline constexpr Text kActionPress{160, L"按下"};
+inline constexpr Text kActionCheck{161, L"选中"};
+inline constexpr Text kActionUncheck{162, L"取消选中"};
+inline constexpr Text kActionOpen{163, L"打开"};
+inline constexpr Text kActionClose{164, L"关闭"};
+inline constexpr Text kActionJump{165, L"跳转"};
 
 // The chosen language's text for text's id, or its built-in text.
 std::wstring Get(const Text& text);
@@ -34,5 +43,10 @@ std::wstring Get(const Text& text);
 // The chosen language's text for text's id, or empty: for a caller that
 // checks the text before using it (the progress formats).
 std::wstring FromLanguage(const Text& text);
+
+// The name of a default action in the chosen language (the toolkit's
+// action namer).
+std::wstring ActionName(toolkit::access::Action action);
+
 
 }  // namespace WindowTexts

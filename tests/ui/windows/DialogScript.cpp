@@ -33,6 +33,10 @@ void DialogScript::Respond(host::HeadlessHost& dialog) {
     shown.text = shownText(L"textLbl");
     shown.caption = shownText(L"captionLbl");
     shown.ownerEnabled = dialog.Owner() && dialog.Owner()->IsEnabled();
+    shown.role = dialog.Window().AccessibleWindowRole();
+    shown.accessibleName = dialog.Window().AccessibleWindowName();
+    shown.focus = dialog.Window().GetFocus() ? dialog.Window().GetFocus()->GetName() : L"";
+    shown.events = dialog.AccessibleEvents();
     shown.picture = dialog.Render();
     m_Shown.push_back(shown);
 
@@ -56,6 +60,17 @@ void DialogScript::Respond(host::HeadlessHost& dialog) {
         case DialogAnswer::kSystemClose:
             dialog.SendMessage(toolkit::kWmSysCommand, toolkit::kScClose, 0);
             break;
+        case DialogAnswer::kSpace:
+            dialog.PressKey(toolkit::kVkSpace);
+            break;
+        case DialogAnswer::kTabSpace:
+            dialog.PressKey(toolkit::kVkTab);
+            dialog.PressKey(toolkit::kVkSpace);
+            break;
+        case DialogAnswer::kEscape:
+            dialog.PressKey(toolkit::kVkEscape);
+            break;
+
     }
 }
 

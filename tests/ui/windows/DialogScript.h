@@ -16,6 +16,11 @@ enum class DialogAnswer {
     kCancel,       // cancelBtn
     kCloseButton,  // the dialog's "closebtn"
     kSystemClose,  // the system's close command: no click at all
+    // The keyboard: Space on the control that has the focus when the
+    // dialog comes up; Tab, then Space; Escape.
+    kSpace,
+    kTabSpace,
+    kEscape,
 };
 
 struct ShownDialog {
@@ -23,6 +28,13 @@ struct ShownDialog {
     std::wstring text;     // textLbl's, empty without one
     std::wstring caption;  // captionLbl's, empty without one
     bool ownerEnabled = true;
+    // What a screen reader is told: the window's role and name, the
+    // control with the focus when it came up, and the events until then.
+    toolkit::access::Role role = toolkit::access::Role::kNone;
+    std::wstring accessibleName;
+    std::wstring focus;
+    std::vector<host::HeadlessHost::AccessibleEventRecord> events;
+
     // The dialog as drawn when it came up.
     toolkit::Bitmap picture;
 };

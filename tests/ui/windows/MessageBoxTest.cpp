@@ -46,6 +46,15 @@ TEST_F(OwnerWindow, EachWayOfClosingGivesItsAnswerAndGivesTheOwnerBack) {
         {L"InstalledPathTipWnd.xml", DialogAnswer::kCloseButton, kMessageBoxOther},
         {L"MessageBox1Wnd.xml", DialogAnswer::kCloseButton, kMessageBoxOther},
         {L"MessageBox2Wnd.xml", DialogAnswer::kSystemClose, kMessageBoxCancel},
+        // The keyboard alone: the primary answer has the focus, Tab moves
+        // to the next, and Escape answers as the close button.
+        {L"ExitTipWnd.xml", DialogAnswer::kSpace, kMessageBoxOk},
+        {L"ExitTipWnd.xml", DialogAnswer::kTabSpace, kMessageBoxCancel},
+        {L"ExitTipWnd.xml", DialogAnswer::kEscape, kMessageBoxOther},
+        {L"NetworkTipWnd.xml", DialogAnswer::kTabSpace, kMessageBoxCancel},
+        {L"InstalledPathTipWnd.xml", DialogAnswer::kEscape, kMessageBoxOther},
+        {L"MessageBox1Wnd.xml", DialogAnswer::kSpace, kMessageBoxOther},
+        {L"MessageBox2Wnd.xml", DialogAnswer::kEscape, kMessageBoxOther},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
@@ -57,7 +66,43 @@ TEST_F(OwnerWindow, EachWayOfClosingGivesItsAnswerAndGivesTheOwnerBack) {
     }
 }
 
+TEST_F(OwnerWindow, AReaderHearsADialogByItsCaptionAndAFailureAsAnAlert) {
+    using toolkit::access::Event;
+    using toolkit::access::Role;
+    struct Case {
+        const wchar_t* skin;
+        Role role;
+        const wchar_t* focus;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {L"ExitTipWnd.xml", Role::kDialog, L"okBtn", {Event::kDialogStart}},
+        {L"InstalledPathTipWnd.xml", Role::kDialog, L"okBtn", {Event::kDialogStart}},
+        {L"MessageBox1Wnd.xml", Role::kDialog, L"closebtn", {Event::kDialogStart}},
+        {L"MessageBox2Wnd.xml", Role::kAlert, L"closebtn", {Event::kDialogStart, Event::kAlert}},
+        {L"NetworkTipWnd.xml", Role::kAlert, L"okBtn", {Event::kDialogStart, Event::kAlert}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        ShowMessageBox(c.skin, m_Owner, std::nullopt, std::wstring(L"温馨提示"));
+        ASSERT_FALSE(m_Dialogs.Shown().empty());
+        const auto& shown = m_Dialogs.Shown().back();
+        EXPECT_EQ(shown.role, c.role);
+        EXPECT_EQ(shown.accessibleName, L"温馨提示");
+        EXPECT_EQ(shown.focus, c.focus);
+        std::vector<Event> events;
+        for (const auto& record : shown.events) {
+            // The window's own events; its controls' (the first focus, the
+            // caption set) come while it is made, before it shows.
+            if (record.child == toolkit::access::kSelf) events.push_back(record.event);
+        }
+
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST_F(OwnerWindow, TheCallersTextAndCaptionReplaceTheSkinsOnlyWhenGiven) {
+
     ShowMessageBox(L"MessageBox2Wnd.xml", m_Owner, std::wstring(L"无效路径"), std::wstring(L"温馨提示"));
     // An empty text is a text: the placeholder goes.
     ShowMessageBox(L"MessageBox2Wnd.xml", m_Owner, std::wstring(), std::wstring(L"温馨提示"));

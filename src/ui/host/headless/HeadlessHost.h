@@ -112,6 +112,18 @@ public:
     int CloseResult() const { return m_CloseResult; }
     // System commands sent by the window (minimise …), in order.
     const std::vector<uint32_t>& SystemCommands() const { return m_SystemCommands; }
+    // The events told to assistive technology, in order: the window's,
+    // and a modal run's start and end (with an alert when the window's
+    // role is one).
+    struct AccessibleEventRecord {
+        toolkit::access::Event event;
+        int32_t child;
+        bool operator==(const AccessibleEventRecord& other) const {
+            return event == other.event && child == other.child;
+        }
+    };
+    const std::vector<AccessibleEventRecord>& AccessibleEvents() const { return m_AccessibleEvents; }
+    void ClearAccessibleEvents() { m_AccessibleEvents.clear(); }
 
     void SetMessageHandler(MessageHandler handler) { m_Handler = std::move(handler); }
     // The cross-thread posts for which refuse answers true are refused, as
@@ -147,6 +159,9 @@ public:
     void ClosePopup() override { m_Popup = nullptr; }
     // The window itself: a pop-up is drawn into its picture.
     toolkit::Rect PopupArea() const override;
+    void AccessibleEvent(toolkit::access::Event event, int32_t child) override {
+        m_AccessibleEvents.push_back(AccessibleEventRecord{event, child});
+    }
     toolkit::ShadowAttributeTarget* Shadow() override { return nullptr; }
     // Typing goes to the edit control itself.
     void FocusChanged(toolkit::CControlUI*) override {}
@@ -198,6 +213,8 @@ private:
     toolkit::Point m_Cursor;
     bool m_Maximized = false;
     bool m_Closed = false;
+    std::vector<AccessibleEventRecord> m_AccessibleEvents;
+
     int m_CloseResult = 0;
     std::vector<uint32_t> m_SystemCommands;
     MessageHandler m_Handler;

@@ -4,6 +4,10 @@
 #include "ui/host/win32/MessageLoops.h"
 #include "ui/host/win32/NativeEditField.h"
 #include "ui/host/win32/ShellDialogs.h"
+#include "ui/host/win32/access/MsaaValues.h"
+
+#include "platform/System.h"
+
 
 #include "ui/toolkit/controls/CEditUI.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
@@ -58,7 +62,9 @@ Win32Host::~Win32Host() {
     // While this object is still whole: its HandleMessage sees the
     // window's last messages.
     Destroy();
+    DisconnectAccessible();
     if (m_Frame.Host() == this) m_Frame.AttachHost(nullptr);
+
 }
 
 bool Win32Host::CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle) {
@@ -279,10 +285,9 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         m_Frame.OnMouseUp(PointOf(lParam));
         return 0;
     case WM_KEYDOWN:
-        // Escape does not close a skinned window, and Enter has no default
-        // button: the windows decide what their keys do. An open pop-up
-        // takes Escape (its control closes it).
-        if (wParam == VK_ESCAPE && !PopupHandle()) return 0;
+        // Escape does not close a skinned window by itself, and Enter has no
+        // default button: the windows decide what their keys do (an open
+        // list closes on Escape, a dialog answers as its close button).
         m_Frame.OnKeyDown(static_cast<uint32_t>(wParam), ::GetKeyState(VK_SHIFT) < 0);
         return 0;
     case WM_CHAR:
@@ -308,8 +313,18 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         m_Frame.OnHostTimer(static_cast<uint32_t>(wParam));
         return 0;
     case WM_SETFOCUS:
-        if (HWND field = m_NativeEdit.Handle()) ::SetFocus(field);
+        if (HWND field = m_NativeEdit.Handle()) {
+            ::SetFocus(field);
+        } else if (toolkit::CControlUI* focus = m_Frame.GetFocus(); focus && focus->IsAccessible()) {
+            // The reader follows the keyboard from the window to its control.
+            AccessibleEvent(toolkit::access::Event::kFocus, m_Frame.AccessibleIdOf(*focus));
+        }
         return 0;
+    case WM_GETOBJECT:
+        // The client area's object; the system answers for the frame and
+        // the rest. The lParam is a 32-bit object id, sign-extended or not.
+        if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT) return ServeAccessible(wParam);
+        break;
     case WM_COMMAND:
         if (m_NativeEdit.OnCommand(wParam, lParam)) return 0;
         break;
@@ -327,7 +342,13 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         DiscardQueuedMessages();
         return 0;
     case WM_DESTROY:
+        if (m_RunsModal) {
+            AccessibleEvent(toolkit::access::Event::kDialogEnd, toolkit::access::kSelf);
+            m_RunsModal = false;
+        }
+        DisconnectAccessible();
         m_Popup.Close(true);
+
         ReleaseOwner();
         m_NativeEdit.Close(window);
         for (const uint32_t id : m_Timers) ::KillTimer(window, id);
@@ -398,6 +419,37 @@ bool Win32Host::IsMaximized() const {
     return window && ::IsZoomed(window);
 }
 
+void Win32Host::AccessibleEvent(toolkit::access::Event event, int32_t child) {
+    HWND window = GetHWND();
+    if (!window) return;
+    // A focus event for a window without the keyboard would move the
+    // reader away from where the user is.
+    if (event == toolkit::access::Event::kFocus && ::GetFocus() != window) return;
+    if (access::IsWindowEvent(event)) {
+        ::NotifyWinEvent(access::MsaaEvent(event), window, OBJID_WINDOW, CHILDID_SELF);
+    } else {
+        ::NotifyWinEvent(access::MsaaEvent(event), window, OBJID_CLIENT, child);
+    }
+}
+
+LRESULT Win32Host::ServeAccessible(WPARAM wParam) {
+    // Handing the object out marshals it, which needs COM on this thread;
+    // the window's thread keeps its apartment while it lives.
+    static thread_local platform::ComApartment apartment;
+    if (!m_Accessible) {
+        m_AccessView = std::make_unique<toolkit::access::AccessibleView>(m_Frame);
+        m_Accessible = access::ClientAccessible::Create(GetHWND(), *m_AccessView);
+    }
+    return ::LresultFromObject(IID_IAccessible, wParam, m_Accessible);
+}
+
+void Win32Host::DisconnectAccessible() {
+    if (!m_Accessible) return;
+    m_Accessible->Disconnect();
+    m_Accessible->Release();
+    m_Accessible = nullptr;
+}
+
 void Win32Host::FocusChanged(toolkit::CControlUI* focus) {
     toolkit::CEditUI* edit = toolkit::As<toolkit::CEditUI>(focus);
     if (edit && edit->IsEnabled() && edit->IsVisibleOnScreen()) {
@@ -417,6 +469,12 @@ int Win32Host::RunModal() {
         ::EnableWindow(owner, FALSE);
         m_ModalOwner = owner;
     }
+    // A reader announces the dialog (and an alert as one) once it shows;
+    // its end is told when the window goes.
+    m_RunsModal = true;
+    AccessibleEvent(toolkit::access::Event::kDialogStart, toolkit::access::kSelf);
+    if (m_Frame.AccessibleWindowRole() == toolkit::access::Role::kAlert)
+        AccessibleEvent(toolkit::access::Event::kAlert, toolkit::access::kSelf);
     bool quit = false;
     WPARAM quitCode = 0;
     MSG message{};

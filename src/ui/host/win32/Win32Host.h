@@ -13,6 +13,8 @@
 #include "ui/host/win32/DibSurface.h"
 #include "ui/host/win32/NativeEditField.h"
 #include "ui/host/win32/PopupWindow.h"
+#include "ui/host/win32/access/ClientAccessible.h"
+#include "ui/toolkit/access/AccessibleView.h"
 #include "ui/toolkit/window/WindowHost.h"
 
 #include <memory>
@@ -72,6 +74,9 @@ public:
     void InvalidatePopup() override;
     void ClosePopup() override;
     toolkit::Rect PopupArea() const override;
+    // NotifyWinEvent on the client area's object (focus only while the
+    // window has the keyboard).
+    void AccessibleEvent(toolkit::access::Event event, int32_t child) override;
     // The open pop-up's window, or null (tests).
     HWND PopupHandle() const { return m_Popup.IsOpen() ? m_Popup.GetHWND() : nullptr; }
 
@@ -93,6 +98,10 @@ private:
     // Hands the messages still queued for the window to the frame's
     // DiscardWindowMessage.
     void DiscardQueuedMessages();
+    // WM_GETOBJECT for the client area: the window's IAccessible, made on
+    // the first asking; disconnected when the window goes.
+    LRESULT ServeAccessible(WPARAM wParam);
+    void DisconnectAccessible();
 
     toolkit::CSkinFrame& m_Frame;
     CShadowWnd m_Shadow;
@@ -115,6 +124,11 @@ private:
 
     NativeEditField m_NativeEdit;
     PopupWindow m_Popup;
+
+    std::unique_ptr<toolkit::access::AccessibleView> m_AccessView;
+    access::ClientAccessible* m_Accessible = nullptr;  // one reference held
+    bool m_RunsModal = false;
+
 };
 
 }  // namespace host

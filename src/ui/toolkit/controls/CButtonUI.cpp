@@ -120,4 +120,12 @@ uint32_t CButtonUI::CurrentTextColor() const {
     return m_TextColor;
 }
 
+access::Action CButtonUI::GetAccessibleAction() const {
+    return GetAccessibleRole() == access::Role::kLink ? access::Action::kJump : access::Action::kPress;
+}
+
+void CButtonUI::DoAccessibleAction() {
+    if (m_Enabled) Activate();
+}
+
 }  // namespace toolkit

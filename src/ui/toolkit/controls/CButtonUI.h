@@ -23,8 +23,12 @@ public:
     void DoEvent(UiEvent& event) override;
     // What a click does: raises "click". Check boxes also toggle.
     virtual void Activate();
+    // Press (a link: jump); the action is a click.
+    access::Action GetAccessibleAction() const override;
+    void DoAccessibleAction() override;
 
 protected:
+    access::Role DefaultAccessibleRole() const override { return access::Role::kPushButton; }
     void PaintBkColor(Canvas& canvas) override;
     void PaintStatusImage(Canvas& canvas) override;
     void PaintBorder(Canvas& canvas) override;

@@ -61,8 +61,34 @@ bool CComboUI::SelectItem(int index, bool takeFocus) {
     m_CurSel = index;
     LayoutChildren(m_Pos);
     Invalidate();
+    NotifyAccessible(access::Change::kValue);
     if (m_Manager) m_Manager->RaiseNotification(this, L"itemselect", index, old);
     return true;
+}
+
+std::wstring CComboUI::ItemText(int index) const {
+    const auto* item = index >= 0 && index < GetCount() ? As<CLabelUI>(GetItemAt(index)) : nullptr;
+    return item ? item->GetShownText() : std::wstring();
+}
+
+std::wstring CComboUI::GetAccessibleValue() const { return ItemText(m_CurSel); }
+
+uint32_t CComboUI::GetAccessibleStates() const {
+    return access::state::kHasPopup | (m_ListOpen ? access::state::kExpanded : access::state::kCollapsed);
+}
+
+access::Action CComboUI::GetAccessibleAction() const {
+    return m_ListOpen ? access::Action::kClose : access::Action::kOpen;
+}
+
+void CComboUI::DoAccessibleAction() {
+    if (!m_Enabled) return;
+    if (m_ListOpen) {
+        CloseList();
+    } else {
+        if (m_Manager) m_Manager->SetFocus(this);
+        OpenList();
+    }
 }
 
 int CComboUI::RowHeight() const { return std::max(m_Pos.Height(), 1); }
@@ -82,6 +108,7 @@ bool CComboUI::OpenList() {
         return false;
     }
     Invalidate();
+    NotifyAccessible(access::Change::kState);
     return true;
 }
 
@@ -90,6 +117,7 @@ void CComboUI::CloseList() {
     m_ListOpen = false;
     if (m_Manager) m_Manager->ClosePopup();
     Invalidate();
+    NotifyAccessible(access::Change::kState);
 }
 
 void CComboUI::Choose(int row) {
@@ -249,6 +277,8 @@ void CComboUI::PopupWheel(int notches) {
 void CComboUI::PopupClosed() {
     m_ListOpen = false;
     Invalidate();
+    NotifyAccessible(access::Change::kState);
 }
+
 
 }  // namespace toolkit

@@ -31,6 +31,9 @@ public:
 
     bool IsFocusable() const override { return true; }
     bool WantsMouse() const override { return true; }
+    // The open list closes on Escape.
+    bool TakesEscape() const override { return m_ListOpen; }
+
     // The items belong to the box: the mouse always reaches the combo.
     CControlUI* FindControlAt(Point point) override;
 
@@ -50,9 +53,21 @@ public:
     const ComboListState& List() const { return m_List; }
     const ComboListPlacement& ListPlacement() const { return m_Placement; }
 
+    // The name from the skin ("accname"); the value is the selected item's
+    // text; the action opens or closes the list.
+    std::wstring GetAccessibleName() const override { return CControlUI::GetAccessibleName(); }
+    std::wstring GetAccessibleValue() const override;
+    uint32_t GetAccessibleStates() const override;
+    access::Action GetAccessibleAction() const override;
+    void DoAccessibleAction() override;
+    // The items' texts (the list's rows).
+    std::wstring ItemText(int index) const;
+
     void DoEvent(UiEvent& event) override;
 
 protected:
+    access::Role DefaultAccessibleRole() const override { return access::Role::kComboBox; }
+
     // Only the selected item is placed (in the box left of the arrow).
     void LayoutChildren(const Rect& rect) override;
     void PaintBkImage(Canvas& canvas) override;

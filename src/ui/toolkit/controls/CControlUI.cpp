@@ -4,8 +4,8 @@
 #include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/paint/Canvas.h"
 #include "ui/toolkit/paint/Image.h"
-#include "ui/toolkit/paint/Image.h"
 #include "ui/toolkit/skin/ImageValueForm.h"
+#include "ui/toolkit/skin/TextTable.h"
 #include "ui/toolkit/skin/ValueForms.h"
 
 #include <algorithm>
@@ -47,6 +47,13 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         {L"bordersize", LengthInto<&CControlUI::m_BorderSize>},
         {L"bordercolor", ReadInto<&CControlUI::m_BorderColor, ParseColor>},
         {L"borderround", ReadInto<&CControlUI::m_BorderRound, ParseSize>},
+        {L"taborder", [](CControlUI& control, std::wstring_view text) {
+             if (const auto order = ParseInt(text); order && *order >= 0) control.m_TabOrder = *order;
+         }},
+        {L"accname", TextInto<&CControlUI::m_AccessibleName>},
+        {L"accrole", [](CControlUI& control, std::wstring_view text) {
+             control.m_AccessibleRole = access::ParseRole(text);
+         }},
     };
     Apply(kRules, *this, name, value);
 }
@@ -55,6 +62,22 @@ void CControlUI::SetText(std::wstring text) {
     if (text == m_Text) return;
     m_Text = std::move(text);
     Invalidate();
+    NotifyAccessible(access::Change::kText);
+}
+
+access::Role CControlUI::GetAccessibleRole() const { return m_AccessibleRole.value_or(DefaultAccessibleRole()); }
+
+bool CControlUI::IsAccessible() const {
+    const access::Role role = GetAccessibleRole();
+    if (role == access::Role::kNone) return false;
+    return role != access::Role::kStaticText || !GetAccessibleName().empty();
+}
+
+std::wstring CControlUI::GetAccessibleName() const { return ExpandTextReferences(m_AccessibleName); }
+
+
+void CControlUI::NotifyAccessible(access::Change change) {
+    if (m_Manager) m_Manager->AccessibleChanged(this, change);
 }
 
 void CControlUI::SetFixedWidth(int width) {

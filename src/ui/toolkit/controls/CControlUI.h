@@ -3,6 +3,7 @@
 // box layout, visibility, enabled state, background colour and image,
 // border, and the attribute mechanism. It draws nothing but its
 // background and border. Window thread only.
+#include "ui/toolkit/access/Accessible.h"
 #include "ui/toolkit/controls/UiEvent.h"
 #include "ui/toolkit/geometry/Geometry.h"
 #include "ui/toolkit/paint/ImageValue.h"
@@ -82,6 +83,35 @@ public:
     virtual bool IsFocusable() const { return false; }
     // Whether the mouse acts on it (hover, press, click).
     virtual bool WantsMouse() const { return false; }
+    // Whether Escape goes to it while it has the focus (an open list
+    // closes); otherwise Escape goes to the window.
+    virtual bool TakesEscape() const { return false; }
+    // The skin's "taborder": from 1 up, the control comes that early in the
+    // Tab order; 0, the default, after those, in the order of the tree.
+    int GetTabOrder() const { return m_TabOrder; }
+
+    // What a screen reader is told of the control (access/Accessible.h).
+    // The role is the skin's "accrole" if it has one, else the class's;
+    // the name is the skin's "accname" (text references replaced; for a
+    // control without a text, as an image button), else the class's (a
+    // label's shown text). The window adds the states every control has
+    // (focus, availability, visibility) to the class's own.
+    access::Role GetAccessibleRole() const;
+    // Whether a reader is shown the control at all: it has a role, and a
+    // name if it is static text (a picture is not read).
+    bool IsAccessible() const;
+
+    virtual std::wstring GetAccessibleName() const;
+    virtual std::wstring GetAccessibleValue() const { return {}; }
+    virtual uint32_t GetAccessibleStates() const { return 0; }
+    virtual access::Action GetAccessibleAction() const { return access::Action::kNone; }
+    // The default action, by the path a click or key takes (notifications
+    // and all); nothing when the control is disabled.
+    virtual void DoAccessibleAction() {}
+    // The id a reader knows the control by: given by the window, 0 until
+    // then, never reused in that window.
+    int32_t GetAccessibleId() const { return m_AccessibleId; }
+    void SetAccessibleId(int32_t id) { m_AccessibleId = id; }
 
     void SetBkImage(std::wstring_view value);
     const ImageValue& GetBkImage() const { return m_BkImage; }
@@ -99,6 +129,11 @@ public:
     virtual void DoPaint(Canvas& canvas, const Rect& dirty);
 
 protected:
+    // The class's role, which "accrole" overrides.
+    virtual access::Role DefaultAccessibleRole() const { return access::Role::kNone; }
+    // Tells the window what changed, for a reader listening.
+    void NotifyAccessible(access::Change change);
+
     virtual void PaintBkColor(Canvas& canvas);
     virtual void PaintBkImage(Canvas& canvas);
     virtual void PaintStatusImage(Canvas&) {}
@@ -125,6 +160,10 @@ protected:
     int m_BorderSize = 0;
     uint32_t m_BorderColor = 0;
     Size m_BorderRound;
+    int m_TabOrder = 0;
+    std::wstring m_AccessibleName;
+    std::optional<access::Role> m_AccessibleRole;
+    int32_t m_AccessibleId = 0;
 };
 
 // The control as a T (a control class with its kInterface), or null when it

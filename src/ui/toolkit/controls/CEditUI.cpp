@@ -50,7 +50,9 @@ void CEditUI::Edit(std::wstring text, size_t caret) {
     m_Text = std::move(text);
     m_Caret = std::min(caret, m_Text.size());
     Invalidate();
+    if (changed) NotifyAccessible(access::Change::kText);
     if (changed && m_Manager) m_Manager->RaiseNotification(this, L"textchanged");
+
 }
 
 size_t CEditUI::CaretAt(int x) const {

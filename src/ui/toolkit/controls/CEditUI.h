@@ -31,9 +31,16 @@ public:
     size_t GetCaret() const { return m_Caret; }
     int GetMaxChars() const { return m_MaxChars; }
 
+    // Its text is its value; its name comes from the skin ("accname").
+    std::wstring GetAccessibleName() const override { return CControlUI::GetAccessibleName(); }
+    std::wstring GetAccessibleValue() const override { return m_Text; }
+    uint32_t GetAccessibleStates() const override { return m_ReadOnly ? access::state::kReadOnly : 0; }
+
     void DoEvent(UiEvent& event) override;
 
 protected:
+    access::Role DefaultAccessibleRole() const override { return access::Role::kEditableText; }
+
     void PaintStatusImage(Canvas& canvas) override;
     void PaintText(Canvas& canvas) override;
 

@@ -40,6 +40,11 @@ void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
 
 std::wstring CLabelUI::GetShownText() const { return ExpandTextReferences(m_Text); }
 
+std::wstring CLabelUI::GetAccessibleName() const {
+    std::wstring name = CControlUI::GetAccessibleName();
+    return name.empty() ? GetShownText() : name;
+}
+
 Size CLabelUI::MeasureShownText() const {
     if (!m_Manager) return Size{};
     const float scale = m_Manager->Scale();

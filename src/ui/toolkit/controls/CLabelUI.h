@@ -22,8 +22,11 @@ public:
     std::wstring GetShownText() const;
     // The size the shown text takes in the label's font (device pixels).
     Size MeasureShownText() const;
+    // The skin's "accname", else the shown text.
+    std::wstring GetAccessibleName() const override;
 
 protected:
+    access::Role DefaultAccessibleRole() const override { return access::Role::kStaticText; }
     void PaintText(Canvas& canvas) override;
     // The text colour for the current state.
     virtual uint32_t CurrentTextColor() const;

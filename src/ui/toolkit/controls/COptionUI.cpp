@@ -32,8 +32,31 @@ void COptionUI::Selected(bool selected, bool notify) {
         });
     }
     Invalidate();
+    NotifyAccessible(access::Change::kState);
     if (notify && m_Manager) m_Manager->RaiseNotification(this, L"selectchanged");
 }
+
+access::Role COptionUI::DefaultAccessibleRole() const {
+    return m_Group.empty() ? access::Role::kCheckBox : access::Role::kRadioButton;
+}
+
+uint32_t COptionUI::GetAccessibleStates() const {
+    const access::Role role = GetAccessibleRole();
+    const bool checkable = role == access::Role::kCheckBox || role == access::Role::kRadioButton;
+    return checkable && m_Selected ? access::state::kChecked : 0;
+}
+
+access::Action COptionUI::GetAccessibleAction() const {
+    switch (GetAccessibleRole()) {
+        case access::Role::kCheckBox:
+            return m_Selected ? access::Action::kUncheck : access::Action::kCheck;
+        case access::Role::kRadioButton:
+            return access::Action::kCheck;
+        default:
+            return CButtonUI::GetAccessibleAction();
+    }
+}
+
 
 void COptionUI::Activate() {
     if (!m_Enabled) return;

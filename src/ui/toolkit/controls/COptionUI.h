@@ -21,9 +21,15 @@ public:
     const std::wstring& GetGroup() const { return m_Group; }
 
     void Activate() override;
+    // Checked when selected; the action checks or unchecks (a link's jumps).
+    uint32_t GetAccessibleStates() const override;
+    access::Action GetAccessibleAction() const override;
 
 protected:
+    // In a group: a radio button; alone: a check box.
+    access::Role DefaultAccessibleRole() const override;
     void PaintStatusImage(Canvas& canvas) override;
+
     uint32_t CurrentTextColor() const override;
 
     bool m_Selected = false;
@@ -39,6 +45,11 @@ public:
     std::wstring_view GetClass() const override { return L"CheckBox"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     void Activate() override;
+
+protected:
+    // A check box even in a group.
+    access::Role DefaultAccessibleRole() const override { return access::Role::kCheckBox; }
 };
+
 
 }  // namespace toolkit

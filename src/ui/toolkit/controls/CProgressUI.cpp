@@ -30,7 +30,11 @@ void CProgressUI::SetValue(int value) {
     if (value == m_Value) return;
     m_Value = value;
     Invalidate();
+    NotifyAccessible(access::Change::kValue);
 }
+
+std::wstring CProgressUI::GetAccessibleValue() const { return std::to_wstring(m_Value) + L"%"; }
+
 
 void CProgressUI::SetForeImage(std::wstring_view value) {
     m_ForeImage = ParseImageValue(value);

@@ -23,7 +23,13 @@ public:
     void SetForeImage(std::wstring_view value);
     const ImageValue& GetForeImage() const { return m_ForeImage; }
 
+    // The value as a percentage ("42%"); read-only.
+    std::wstring GetAccessibleValue() const override;
+    uint32_t GetAccessibleStates() const override { return access::state::kReadOnly; }
+
 protected:
+    access::Role DefaultAccessibleRole() const override { return access::Role::kProgressBar; }
+
     void PaintStatusImage(Canvas& canvas) override;
 
 private:

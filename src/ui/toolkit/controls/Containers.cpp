@@ -158,8 +158,10 @@ bool CTabLayoutUI::SelectItem(int index, bool notify) {
     const int old = m_CurSel;
     m_CurSel = index;
     for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetVisible(i == index);
+    NotifyAccessible(access::Change::kChildren);
     if (m_Manager) {
         m_Manager->NeedLayout();
+
         m_Manager->SetFocus(GetItemAt(index));
         if (notify) m_Manager->RaiseNotification(this, L"tabselect", index, old);
     }

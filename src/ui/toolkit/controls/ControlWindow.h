@@ -5,6 +5,7 @@
 // option's group), and telling the window when it goes, hides, shows or is
 // disabled. SkinWindowBase answers it; a control sees nothing else of its
 // window. Window thread only.
+#include "ui/toolkit/access/Accessible.h"
 #include "ui/toolkit/geometry/Geometry.h"
 
 #include <cstdint>
@@ -62,6 +63,9 @@ public:
     virtual void ControlHidden(CControlUI* control) = 0;
     virtual void ControlShown(CControlUI* control) = 0;
     virtual void ControlDisabled(CControlUI* control) = 0;
+    // Something a screen reader reads of control changed.
+    virtual void AccessibleChanged(CControlUI* control, access::Change change) = 0;
+
 
 protected:
     IControlWindow() = default;

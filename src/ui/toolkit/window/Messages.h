@@ -13,6 +13,10 @@ constexpr uint32_t kWmCommand = 0x0111;
 constexpr uint32_t kWmSysCommand = 0x0112;
 constexpr uint32_t kWmUser = 0x0400;
 constexpr uint32_t kWmApp = 0x8000;
+// A screen reader's default action, run later (wParam: the control's
+// accessible id); the installer's own messages never use this number.
+constexpr uint32_t kWmAccessibleAction = kWmApp + 0x3F01;
+
 
 constexpr uint32_t kScMinimize = 0xF020;
 constexpr uint32_t kScMaximize = 0xF030;

@@ -6,6 +6,7 @@
 #include "ui/toolkit/window/Messages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace toolkit {
@@ -35,6 +36,7 @@ SkinWindowBase::~SkinWindowBase() {
         if (m_Host) m_Host->StopTimer(id);
     }
     m_Timers.clear();
+    if (m_Host && m_AccessTimerId != 0) m_Host->StopTimer(m_AccessTimerId);
     m_Skin.root.reset();
 }
 
@@ -227,6 +229,10 @@ void SkinWindowBase::OnKeyDown(uint32_t key, bool shift) {
         MoveFocus(shift);
         return;
     }
+    if (key == kVkEscape && !(m_Focus && m_Focus->IsEnabled() && m_Focus->TakesEscape())) {
+        OnCancelKey();
+        return;
+    }
     if (m_Focus && m_Focus->IsEnabled()) Deliver(m_Focus, UiEventType::kKeyDown, Point{}, key, shift);
 }
 
@@ -241,13 +247,47 @@ void SkinWindowBase::SetFocus(CControlUI* control) {
     Deliver(old, UiEventType::kKillFocus);
     Deliver(control, UiEventType::kSetFocus);
     if (m_Host && !m_Destroying) m_Host->FocusChanged(m_Focus);
+    // The reader follows the focus to a control it is shown; a focus
+    // taken away (or given to a page) is no event.
+    if (m_Focus && m_Focus == control && m_Focus->IsAccessible())
+        RaiseAccessibleEvent(access::Event::kFocus, m_Focus);
+}
+
+std::vector<CControlUI*> SkinWindowBase::TabOrder(const CControlUI* within) const {
+    std::vector<CControlUI*> order;
+    ForEachControl([&](CControlUI& control) {
+        if (control.IsFocusable() && control.IsEnabled() && control.IsVisibleOnScreen() &&
+            (!within || IsInside(&control, within)))
+            order.push_back(&control);
+    });
+    // Those the skin puts first, by their order; the rest keep the tree's.
+    std::stable_sort(order.begin(), order.end(), [](const CControlUI* a, const CControlUI* b) {
+        const auto rank = [](const CControlUI* control) {
+            return control->GetTabOrder() > 0 ? control->GetTabOrder() : INT_MAX;
+        };
+        return rank(a) < rank(b);
+    });
+    return order;
+}
+
+bool SkinWindowBase::FocusFirst(const CControlUI* within) {
+    std::vector<CControlUI*> order = TabOrder(within);
+    if (order.empty() && within) order = TabOrder();
+    if (order.empty()) {
+        // The window itself keeps the keyboard; a reader hears it again
+        // (with what it shows now) rather than nothing.
+        SetFocus(nullptr);
+        RaiseAccessibleEvent(access::Event::kFocus, nullptr);
+        return false;
+    }
+
+    SetFocus(order.front());
+    order.front()->Invalidate();
+    return true;
 }
 
 void SkinWindowBase::MoveFocus(bool backwards) {
-    std::vector<CControlUI*> order;
-    ForEachControl([&](CControlUI& control) {
-        if (control.IsFocusable() && control.IsEnabled() && control.IsVisibleOnScreen()) order.push_back(&control);
-    });
+    const std::vector<CControlUI*> order = TabOrder();
     if (order.empty()) return;
     const auto at = std::find(order.begin(), order.end(), m_Focus);
     size_t next;
@@ -293,6 +333,10 @@ void SkinWindowBase::KillControlTimer(CControlUI* control, int id) {
 }
 
 void SkinWindowBase::OnHostTimer(uint32_t hostId) {
+    if (hostId != 0 && hostId == m_AccessTimerId) {
+        FlushThrottledEvents();
+        return;
+    }
     const auto found = m_Timers.find(hostId);
     if (found == m_Timers.end()) return;
     const ControlTimer timer = found->second;
@@ -387,7 +431,14 @@ void SkinWindowBase::OnControlClick(CControlUI* sender) {
     }
 }
 
-bool SkinWindowBase::HandleWindowMessage(uint32_t, uintptr_t, intptr_t) { return false; }
+bool SkinWindowBase::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t) {
+    if (message != kWmAccessibleAction) return false;
+    // The control may have gone, hidden or been disabled since the reader
+    // asked: then nothing happens.
+    CControlUI* control = ControlOfAccessibleId(static_cast<int32_t>(wParam));
+    if (control && control->IsVisibleOnScreen() && control->IsEnabled()) control->DoAccessibleAction();
+    return true;
+}
 
 void SkinWindowBase::PostClose(int result) {
     if (m_Host) m_Host->PostMessage(kWmClose, static_cast<uintptr_t>(result), 0);
@@ -410,6 +461,11 @@ void SkinWindowBase::ControlGone(CControlUI* control) {
     }
     if (m_Hot == control) m_Hot = nullptr;
     if (m_Captured == control) m_Captured = nullptr;
+    if (const int32_t id = control->GetAccessibleId()) {
+        for (const access::Event event : {access::Event::kNameChange, access::Event::kValueChange})
+            m_AccessThrottle.Forget((static_cast<uint64_t>(event) << 32) | static_cast<uint32_t>(id));
+    }
+
     m_AsyncQueue.erase(std::remove_if(m_AsyncQueue.begin(), m_AsyncQueue.end(),
                                       [control](const Notification& record) { return record.sender == control; }),
                        m_AsyncQueue.end());
@@ -428,6 +484,7 @@ void SkinWindowBase::ControlDisabled(CControlUI* control) {
 void SkinWindowBase::ControlHidden(CControlUI* control) {
     ControlDisabled(control);
     RestTimersWithin(control);
+    if (control->IsAccessible()) RaiseAccessibleEvent(access::Event::kHide, control);
 }
 
 void SkinWindowBase::RestTimersWithin(const CControlUI* control) {
@@ -440,6 +497,8 @@ void SkinWindowBase::RestTimersWithin(const CControlUI* control) {
 
 void SkinWindowBase::ControlShown(CControlUI* control) {
     if (!m_Host || m_Destroying) return;
+    if (control->IsAccessible() && control->IsVisibleOnScreen()) RaiseAccessibleEvent(access::Event::kShow, control);
+
     for (auto it = m_Timers.begin(); it != m_Timers.end();) {
         ControlTimer& timer = it->second;
         if (!timer.resting || !IsInside(timer.control, control) || !timer.control->IsVisibleOnScreen()) {
@@ -452,6 +511,84 @@ void SkinWindowBase::ControlShown(CControlUI* control) {
         } else {
             it = m_Timers.erase(it);
         }
+    }
+}
+
+int32_t SkinWindowBase::AccessibleIdOf(CControlUI& control) {
+    if (control.GetAccessibleId() == 0) control.SetAccessibleId(m_NextAccessibleId++);
+    return control.GetAccessibleId();
+}
+
+CControlUI* SkinWindowBase::ControlOfAccessibleId(int32_t id, bool* gone) const {
+    CControlUI* found = nullptr;
+    if (id > 0) {
+        ForEachControl([&](CControlUI& control) {
+            if (!found && control.GetAccessibleId() == id) found = &control;
+        });
+    }
+    if (gone) *gone = !found && id > 0 && id < m_NextAccessibleId;
+    return found;
+}
+
+bool SkinWindowBase::PostAccessibleAction(int32_t id) {
+    if (!m_Host || !ControlOfAccessibleId(id)) return false;
+    m_Host->PostMessage(kWmAccessibleAction, static_cast<uintptr_t>(id), 0);
+    return true;
+}
+
+void SkinWindowBase::AccessibleChanged(CControlUI* control, access::Change change) {
+    if (!control || m_Destroying || !m_Host) return;
+    if (change == access::Change::kChildren) {
+        // What a reader sees of the window changed order (a page shown).
+        RaiseAccessibleEvent(access::Event::kReorder, nullptr);
+        return;
+    }
+    if (!control->IsAccessible() || !control->IsVisibleOnScreen()) return;
+    switch (change) {
+        case access::Change::kText:
+            // An edit field's text is its value; other controls are named by it.
+            RaiseThrottled(control->GetAccessibleRole() == access::Role::kEditableText ? access::Event::kValueChange
+                                                                                        : access::Event::kNameChange,
+                           *control);
+            break;
+        case access::Change::kValue:
+            RaiseThrottled(access::Event::kValueChange, *control);
+            break;
+        case access::Change::kState:
+            RaiseAccessibleEvent(access::Event::kStateChange, control);
+            break;
+        case access::Change::kChildren:
+            break;
+    }
+}
+
+void SkinWindowBase::RaiseAccessibleEvent(access::Event event, CControlUI* control) {
+    if (!m_Host || m_Destroying) return;
+    m_Host->AccessibleEvent(event, control ? AccessibleIdOf(*control) : access::kSelf);
+}
+
+void SkinWindowBase::RaiseThrottled(access::Event event, CControlUI& control) {
+    const uint64_t key = (static_cast<uint64_t>(event) << 32) | static_cast<uint32_t>(AccessibleIdOf(control));
+    if (m_AccessThrottle.Offer(key, m_Host->TickCount())) {
+        RaiseAccessibleEvent(event, &control);
+        return;
+    }
+    if (m_AccessTimerId == 0) {
+        const uint32_t id = m_NextTimerId++;
+        if (m_Host->StartTimer(id, kAccessibleChangeIntervalMs)) m_AccessTimerId = id;
+    }
+}
+
+void SkinWindowBase::FlushThrottledEvents() {
+    for (const uint64_t key : m_AccessThrottle.TakeDue(m_Host->TickCount())) {
+        const auto event = static_cast<access::Event>(key >> 32);
+        CControlUI* control = ControlOfAccessibleId(static_cast<int32_t>(key & 0xFFFFFFFFu));
+        if (control && control->IsVisibleOnScreen()) RaiseAccessibleEvent(event, control);
+    }
+    // The timer runs while events wait.
+    if (!m_AccessThrottle.NextDue(m_Host->TickCount()) && m_AccessTimerId != 0) {
+        m_Host->StopTimer(m_AccessTimerId);
+        m_AccessTimerId = 0;
     }
 }
 

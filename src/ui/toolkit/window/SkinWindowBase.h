@@ -5,6 +5,7 @@
 // timers, delivers notifications (at once, or queued for the host to
 // drain), answers the caption hit test and acts on the caption buttons.
 // Window thread only.
+#include "ui/toolkit/access/EventThrottle.h"
 #include "ui/toolkit/controls/CControlUI.h"
 #include "ui/toolkit/controls/ControlWindow.h"
 #include "ui/toolkit/controls/Notification.h"
@@ -28,6 +29,9 @@ class Canvas;
 
 // The largest side of a window, in device pixels.
 constexpr int kMaxWindowSide = 8192;
+// The shortest time between two name or value events of one control: a
+// reader hears a progress bar a few times a second, not with every block.
+constexpr uint32_t kAccessibleChangeIntervalMs = 250;
 
 class SkinWindowBase : public INotifyReceiver, public ISkinBuilderCallback, public IControlWindow {
 public:
@@ -94,8 +98,13 @@ public:
     void OnMouseDown(Point point);
     void OnMouseUp(Point point);
     void OnMouseLeave();
-    // Tab and Shift+Tab move the focus; other keys go to the focused control.
+    // Tab and Shift+Tab move the focus; Escape goes to the focused control
+    // if it takes it (an open list), else to OnCancelKey; other keys go to
+    // the focused control.
     void OnKeyDown(uint32_t key, bool shift);
+    // Escape that no control took. The base does nothing: a skinned window
+    // does not close on it.
+    virtual void OnCancelKey() {}
     void OnChar(uint32_t character);
 
     CControlUI* GetFocus() const override { return m_Focus; }
@@ -104,6 +113,30 @@ public:
     // Whether the focus is drawn: once the keyboard has moved it.
     bool ShowsFocusCues() const override { return m_FocusCues; }
     CControlUI* GetHot() const { return m_Hot; }
+    // The controls Tab visits now (focusable, enabled, shown), in Tab order:
+    // those with a "taborder" first, by it, then the rest in tree order.
+    // within: only those inside it.
+    std::vector<CControlUI*> TabOrder(const CControlUI* within = nullptr) const;
+    // Gives the focus to the first control in Tab order inside within, or,
+    // without one there, in the window (a page shown takes the focus to
+    // its primary action); false when no control can take it: then the
+    // window itself has it, and a reader is told so.
+
+    bool FocusFirst(const CControlUI* within);
+
+    // What a screen reader sees (access/AccessibleView.h reads the tree
+    // through these). The id of control, given on first asking; the
+    // control of an id, or null (gone: the id was given to a control that
+    // is no longer there).
+    int32_t AccessibleIdOf(CControlUI& control);
+    CControlUI* ControlOfAccessibleId(int32_t id, bool* gone = nullptr) const;
+    // The window's own role and name (empty: the host's title).
+    virtual access::Role AccessibleWindowRole() const { return access::Role::kClient; }
+    virtual std::wstring AccessibleWindowName() const { return {}; }
+    // Runs the default action of the control of id later, from the
+    // window's message processing: a reader's call returns at once even
+    // when the action opens a modal dialog. False when id is no control.
+    bool PostAccessibleAction(int32_t id);
 
     // Control timers: ticks reach the control (after a "timer"
     // notification) every interval ms until killed. Setting a running
@@ -162,6 +195,7 @@ public:
     void ControlHidden(CControlUI* control) override;
     void ControlShown(CControlUI* control) override;
     void ControlDisabled(CControlUI* control) override;
+    void AccessibleChanged(CControlUI* control, access::Change change) override;
 
 private:
     struct ControlTimer {
@@ -179,6 +213,13 @@ private:
     CControlUI* MouseTarget(Point point) const;
     void Deliver(CControlUI* control, UiEventType type, Point point = {}, uint32_t key = 0, bool shift = false);
     void MoveFocus(bool backwards);
+    // Tells the host of event on control (exposed to a reader), or on the
+    // window (null).
+    void RaiseAccessibleEvent(access::Event event, CControlUI* control);
+    // Name and value events go through the throttle; those that waited go
+    // out on the flush timer.
+    void RaiseThrottled(access::Event event, CControlUI& control);
+    void FlushThrottledEvents();
 
     IWindowHost* m_Host = nullptr;
     float m_Scale = 1.0f;
@@ -197,7 +238,12 @@ private:
     std::map<uint32_t, ControlTimer> m_Timers;  // by host timer id
     uint32_t m_NextTimerId = 1;
 
+    int32_t m_NextAccessibleId = 1;
+    access::EventThrottle m_AccessThrottle{kAccessibleChangeIntervalMs};
+    uint32_t m_AccessTimerId = 0;  // host timer of the waiting events, 0 while none runs
+
     std::vector<INotifyReceiver*> m_Notifiers;
+
     std::deque<Notification> m_AsyncQueue;
     bool m_Destroying = false;
 };

@@ -3,6 +3,7 @@
 // implements it on an HWND; the headless host on a bitmap and a virtual
 // clock. All calls come on the window thread; only the poster that
 // MakeCrossThreadPoster gives may be used on others.
+#include "ui/toolkit/access/Accessible.h"
 #include "ui/toolkit/controls/PopupContent.h"
 #include "ui/toolkit/geometry/Geometry.h"
 
@@ -102,6 +103,11 @@ public:
     // Where a pop-up may go, in client coordinates: the work area of the
     // window's monitor (headless: the window itself).
     virtual Rect PopupArea() const = 0;
+
+    // Tells assistive technology of event on the object child (access::kSelf:
+    // the window) of the window's client area.
+    virtual void AccessibleEvent(access::Event event, int32_t child) = 0;
+
 };
 
 }  // namespace toolkit
