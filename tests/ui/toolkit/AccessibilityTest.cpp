@@ -244,6 +244,46 @@ TEST(AccessibleView, TakingTheFocus) {
     EXPECT_EQ(f.view.Focused(), access::kSelf);
 }
 
+TEST(AccessibleView, TheOpenListReadsAsAListOfItsItems) {
+    Fixture f;
+    auto* combo = FindControl<CComboUI>(f.window, L"list");
+    f.window.SetFocus(combo);
+    ASSERT_TRUE(combo->OpenList());
+    access::IAccessibleTree& list = combo->ListAccessible();
+    access::Description d;
+    ASSERT_EQ(list.Describe(access::kSelf, d), access::Lookup::kFound);
+    EXPECT_EQ(d.role, access::Role::kList);
+    EXPECT_EQ(d.name, L"Language");
+    EXPECT_THAT(list.Children(), ElementsAre(1, 2));
+    // The current item is highlighted: focused and selected.
+    EXPECT_EQ(list.Focused(), 2);
+    ASSERT_EQ(list.Describe(2, d), access::Lookup::kFound);
+    EXPECT_EQ(d.role, access::Role::kListItem);
+    EXPECT_EQ(d.name, L"Two");
+    EXPECT_EQ(d.states, state::kSelectable | state::kFocusable | state::kSelected | state::kFocused);
+    EXPECT_EQ(list.Describe(3, d), access::Lookup::kUnknown);
+    // The keys move the highlight, and with it the list's focus.
+    f.host.PressKey(kVkUp);
+    EXPECT_EQ(list.Focused(), 1);
+    // Rows in pop-up coordinates, and what lies there.
+    ASSERT_EQ(list.Describe(2, d), access::Lookup::kFound);
+    EXPECT_EQ(list.HitTest(Point{d.location.left + 1, d.location.top + 1}), 2);
+    EXPECT_EQ(list.Navigate(1, access::Direction::kNext), 2);
+    EXPECT_EQ(list.Navigate(2, access::Direction::kNext), std::nullopt);
+    // The focus taken highlights; nothing is chosen but by the keys or a
+    // click.
+    bool took = false;
+    EXPECT_EQ(list.TakeFocus(2, &took), access::Lookup::kFound);
+    EXPECT_TRUE(took);
+    EXPECT_EQ(combo->List().HotRow(), 1);
+    EXPECT_EQ(list.DoDefaultAction(2, &took), access::Lookup::kFound);
+    EXPECT_FALSE(took);
+    EXPECT_TRUE(combo->IsListOpen());
+    f.host.PressKey(kVkReturn);
+    EXPECT_FALSE(combo->IsListOpen());
+    EXPECT_EQ(combo->GetCurSel(), 1);
+}
+
 TEST(AccessibleEvents, FocusStateAndReorderReachTheHost) {
     Fixture f;
     // Tab starts at the skin's first stop.

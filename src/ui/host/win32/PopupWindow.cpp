@@ -1,5 +1,7 @@
 #include "ui/host/win32/PopupWindow.h"
 
+#include "ui/host/win32/access/MsaaValues.h"
+#include "ui/toolkit/access/AccessibleTree.h"
 #include "ui/toolkit/paint/Canvas.h"
 
 #include <utility>
@@ -23,10 +25,24 @@ bool PopupWindow::Open(HWND owner, toolkit::IPopupContent& content, const RECT& 
                 rect.top, rect.right - rect.left, rect.bottom - rect.top))
         return false;
     m_Content = &content;
+    m_Announced = toolkit::access::kSelf;
     ::ShowWindow(GetHWND(), SW_SHOWNOACTIVATE);
     ::UpdateWindow(GetHWND());
     ::SetCapture(GetHWND());
+    AnnounceFocus();
     return true;
+}
+
+void PopupWindow::AnnounceFocus() {
+    if (!m_Content || !GetHWND()) return;
+    // The keyboard stays with the owner; as a system list under its box,
+    // the highlighted item is told as focused and selected.
+    const int32_t focused = m_Content->PopupAccessible().Focused();
+    if (focused == m_Announced) return;
+    m_Announced = focused;
+    if (focused == toolkit::access::kSelf) return;
+    ::NotifyWinEvent(EVENT_OBJECT_FOCUS, GetHWND(), OBJID_CLIENT, focused);
+    ::NotifyWinEvent(EVENT_OBJECT_SELECTION, GetHWND(), OBJID_CLIENT, focused);
 }
 
 void PopupWindow::Close(bool tellContent) {
@@ -34,6 +50,8 @@ void PopupWindow::Close(bool tellContent) {
     m_Closing = true;
     toolkit::IPopupContent* content = std::exchange(m_Content, nullptr);
     if (::GetCapture() == GetHWND() && GetHWND()) ::ReleaseCapture();
+    // A reader holding the list's object hears that it is gone.
+    access::DisconnectClientObject(m_Accessible);
     Destroy();
     m_Closing = false;
     if (tellContent && content) content->PopupClosed();
@@ -41,6 +59,7 @@ void PopupWindow::Close(bool tellContent) {
 
 void PopupWindow::Repaint() {
     if (HWND window = GetHWND()) ::InvalidateRect(window, nullptr, FALSE);
+    AnnounceFocus();
 }
 
 void PopupWindow::Wheel(int notches) {
@@ -99,6 +118,11 @@ LRESULT PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEWHEEL:
             Wheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
             return 0;
+        case WM_GETOBJECT:
+            if (m_Content && access::AsksForClient(lParam))
+                return access::ServeClientObject(m_Accessible, window, m_Content->PopupAccessible(), wParam);
+            break;
+
         case WM_CAPTURECHANGED:
             // Another window took the mouse (the user switched programs, a
             // dialog came up): the list closes, as a system list does.

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32.h"
 #include "ui/host/win32/CNativeWnd.h"
 #include "ui/host/win32/DibSurface.h"
+#include "ui/host/win32/access/ClientAccessible.h"
 #include "ui/toolkit/controls/PopupContent.h"
 
 namespace host {
@@ -20,11 +21,14 @@ public:
 
     // Shows content at rect (screen pixels) over owner, painted at scale;
     // an open pop-up closes first (its content hears it). False when the
-    // window cannot be made.
+    // window cannot be made. A screen reader reads the content's
+    // PopupAccessible (WM_GETOBJECT) and hears its focused child.
     bool Open(HWND owner, toolkit::IPopupContent& content, const RECT& rect, float scale);
     // Closes the window; with tellContent the content hears PopupClosed.
     void Close(bool tellContent);
     bool IsOpen() const { return m_Content != nullptr; }
+    // Paints the content again, and tells a reader when its focused child
+    // changed.
     void Repaint();
     // The wheel, which reaches the owner (it has the focus): notches,
     // positive away from the user.
@@ -35,11 +39,15 @@ protected:
 
 private:
     void OnPaint();
+    void AnnounceFocus();
 
     float m_Scale = 1.0f;
     toolkit::IPopupContent* m_Content = nullptr;
     DibSurface m_Surface;
     bool m_Closing = false;
+    int32_t m_Announced = 0;  // the focused child last told (0: none)
+    access::ClientAccessible* m_Accessible = nullptr;  // one reference held
+
 };
 
 }  // namespace host

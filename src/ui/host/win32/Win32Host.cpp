@@ -6,8 +6,6 @@
 #include "ui/host/win32/ShellDialogs.h"
 #include "ui/host/win32/access/MsaaValues.h"
 
-#include "platform/System.h"
-
 
 #include "ui/toolkit/controls/CEditUI.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
@@ -62,7 +60,7 @@ Win32Host::~Win32Host() {
     // While this object is still whole: its HandleMessage sees the
     // window's last messages.
     Destroy();
-    DisconnectAccessible();
+    access::DisconnectClientObject(m_Accessible);
     if (m_Frame.Host() == this) m_Frame.AttachHost(nullptr);
 
 }
@@ -322,8 +320,11 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETOBJECT:
         // The client area's object; the system answers for the frame and
-        // the rest. The lParam is a 32-bit object id, sign-extended or not.
-        if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT) return ServeAccessible(wParam);
+        // the rest.
+        if (access::AsksForClient(lParam)) {
+            if (!m_AccessView) m_AccessView = std::make_unique<toolkit::access::AccessibleView>(m_Frame);
+            return access::ServeClientObject(m_Accessible, window, *m_AccessView, wParam);
+        }
         break;
     case WM_COMMAND:
         if (m_NativeEdit.OnCommand(wParam, lParam)) return 0;
@@ -346,7 +347,7 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             AccessibleEvent(toolkit::access::Event::kDialogEnd, toolkit::access::kSelf);
             m_RunsModal = false;
         }
-        DisconnectAccessible();
+        access::DisconnectClientObject(m_Accessible);
         m_Popup.Close(true);
 
         ReleaseOwner();
@@ -430,24 +431,6 @@ void Win32Host::AccessibleEvent(toolkit::access::Event event, int32_t child) {
     } else {
         ::NotifyWinEvent(access::MsaaEvent(event), window, OBJID_CLIENT, child);
     }
-}
-
-LRESULT Win32Host::ServeAccessible(WPARAM wParam) {
-    // Handing the object out marshals it, which needs COM on this thread;
-    // the window's thread keeps its apartment while it lives.
-    static thread_local platform::ComApartment apartment;
-    if (!m_Accessible) {
-        m_AccessView = std::make_unique<toolkit::access::AccessibleView>(m_Frame);
-        m_Accessible = access::ClientAccessible::Create(GetHWND(), *m_AccessView);
-    }
-    return ::LresultFromObject(IID_IAccessible, wParam, m_Accessible);
-}
-
-void Win32Host::DisconnectAccessible() {
-    if (!m_Accessible) return;
-    m_Accessible->Disconnect();
-    m_Accessible->Release();
-    m_Accessible = nullptr;
 }
 
 void Win32Host::FocusChanged(toolkit::CControlUI* focus) {

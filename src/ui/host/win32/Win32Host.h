@@ -98,10 +98,6 @@ private:
     // Hands the messages still queued for the window to the frame's
     // DiscardWindowMessage.
     void DiscardQueuedMessages();
-    // WM_GETOBJECT for the client area: the window's IAccessible, made on
-    // the first asking; disconnected when the window goes.
-    LRESULT ServeAccessible(WPARAM wParam);
-    void DisconnectAccessible();
 
     toolkit::CSkinFrame& m_Frame;
     CShadowWnd m_Shadow;
@@ -125,6 +121,8 @@ private:
     NativeEditField m_NativeEdit;
     PopupWindow m_Popup;
 
+    // What a screen reader reads of the window (WM_GETOBJECT), made on the
+    // first asking; disconnected when the window goes.
     std::unique_ptr<toolkit::access::AccessibleView> m_AccessView;
     access::ClientAccessible* m_Accessible = nullptr;  // one reference held
     bool m_RunsModal = false;

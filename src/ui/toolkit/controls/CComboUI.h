@@ -9,6 +9,7 @@
 // or the box losing the focus close it without a change. Closed, Up and
 // Down step through the items. Every change of the selected position
 // raises "itemselect" (new position, old position).
+#include "ui/toolkit/access/AccessibleTree.h"
 #include "ui/toolkit/controls/ComboList.h"
 #include "ui/toolkit/controls/Containers.h"
 #include "ui/toolkit/controls/PopupContent.h"
@@ -62,6 +63,11 @@ public:
     void DoAccessibleAction() override;
     // The items' texts (the list's rows).
     std::wstring ItemText(int index) const;
+    // The open list as a screen reader reads it: a list whose children
+    // (ids row + 1) are the items, the highlighted one focused and
+    // selected, the rows out of view invisible. Taking the focus
+    // highlights a row; choosing stays with the keys and the mouse.
+    access::IAccessibleTree& ListAccessible() { return m_ListReader; }
 
     void DoEvent(UiEvent& event) override;
 
@@ -74,7 +80,24 @@ protected:
     void PaintStatusImage(Canvas& canvas) override;
 
 private:
+    class ListReader final : public access::IAccessibleTree {
+    public:
+        explicit ListReader(CComboUI& combo) : m_Combo(combo) {}
+        std::vector<int32_t> Children() const override;
+        access::Lookup Describe(int32_t id, access::Description& description) const override;
+        std::optional<int32_t> HitTest(Point point) const override;
+        std::optional<int32_t> Navigate(int32_t from, access::Direction direction) const override;
+        int32_t Focused() const override;
+        access::Lookup TakeFocus(int32_t id, bool* took = nullptr) override;
+        access::Lookup DoDefaultAction(int32_t id, bool* took = nullptr) override;
+
+    private:
+        bool IsRow(int32_t id) const { return id >= 1 && id <= m_Combo.GetCount(); }
+        CComboUI& m_Combo;
+    };
+
     // IPopupContent
+    access::IAccessibleTree& PopupAccessible() override { return m_ListReader; }
     void PaintPopup(Canvas& canvas) override;
     void PopupMouseMove(Point point) override;
     void PopupClick(Point point) override;
@@ -98,6 +121,8 @@ private:
     bool m_ListOpen = false;
     ComboListState m_List;
     ComboListPlacement m_Placement;
+    ListReader m_ListReader{*this};
+
 };
 
 }  // namespace toolkit

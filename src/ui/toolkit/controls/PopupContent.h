@@ -9,6 +9,9 @@
 namespace toolkit {
 
 class Canvas;
+namespace access {
+class IAccessibleTree;
+}
 
 class IPopupContent {
 public:
@@ -26,6 +29,11 @@ public:
     // The host closed the pop-up (a click elsewhere, the window lost the
     // input, the window goes); the content is not called again.
     virtual void PopupClosed() = 0;
+    // What a screen reader reads of the pop-up (its coordinates), for as
+    // long as it is open; its focused child is told to the reader whenever
+    // the pop-up is painted again with another one.
+    virtual access::IAccessibleTree& PopupAccessible() = 0;
+
 };
 
 }  // namespace toolkit

@@ -2,6 +2,8 @@
 
 #include "ui/host/win32/access/MsaaValues.h"
 
+#include "platform/System.h"
+
 #include <string>
 
 namespace host::access {
@@ -197,10 +199,13 @@ HRESULT ClientAccessible::get_accFocus(VARIANT* child) {
     if (!child) return E_POINTER;
     ::VariantInit(child);
     if (!m_Tree || !::IsWindow(m_Window)) return CO_E_OBJNOTCONNECTED;
-    // Only while the keyboard is in this window (or the native field over
-    // its edit control).
+    // Only while the keyboard is in this window, the native field over its
+    // edit control, or (for a pop-up list, which never takes it) its owner.
     const HWND focus = ::GetFocus();
-    if (focus != m_Window && !(focus && ::IsChild(m_Window, focus))) return S_FALSE;
+    const bool here = focus && (focus == m_Window || ::IsChild(m_Window, focus) ||
+                                focus == ::GetWindow(m_Window, GW_OWNER));
+    if (!here) return S_FALSE;
+
     SetChild(child, m_Tree->Focused());
     return S_OK;
 }
@@ -286,5 +291,26 @@ HRESULT ClientAccessible::accDoDefaultAction(VARIANT child) {
 
 HRESULT ClientAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
 HRESULT ClientAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
+
+}  // namespace host::access
+
+namespace host::access {
+
+namespace ta = toolkit::access;
+
+LRESULT ServeClientObject(ClientAccessible*& object, HWND window, ta::IAccessibleTree& tree, WPARAM wParam) {
+    static thread_local platform::ComApartment apartment;
+    if (!object) object = ClientAccessible::Create(window, tree);
+    return ::LresultFromObject(IID_IAccessible, wParam, object);
+}
+
+void DisconnectClientObject(ClientAccessible*& object) {
+    if (!object) return;
+    object->Disconnect();
+    object->Release();
+    object = nullptr;
+}
+
+bool AsksForClient(LPARAM lParam) { return static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT; }
 
 }  // namespace host::access

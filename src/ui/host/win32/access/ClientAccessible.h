@@ -64,4 +64,18 @@ private:
     toolkit::access::IAccessibleTree* m_Tree;  // null once disconnected
 };
 
+// The answer to WM_GETOBJECT for OBJID_CLIENT: object (made on the first
+// asking, one reference kept in it) handed out over window's tree.
+// Handing it out marshals it, which needs COM on the thread: the window's
+// thread keeps an apartment from then on.
+LRESULT ServeClientObject(ClientAccessible*& object, HWND window, toolkit::access::IAccessibleTree& tree,
+                          WPARAM wParam);
+// The window goes: object answers CO_E_OBJNOTCONNECTED from now on, and
+// the reference kept is let go.
+void DisconnectClientObject(ClientAccessible*& object);
+// Whether a WM_GETOBJECT lParam asks for the client area (a 32-bit object
+// id, sign-extended or not).
+bool AsksForClient(LPARAM lParam);
+
+
 }  // namespace host::access
