@@ -337,6 +337,66 @@ class InstallerTest(unittest.TestCase):
         fourth.press("alt+F4")
         self.assertEqual(fourth.wait_exit(), 0)
 
+    def test_keyboard_only(self):
+        """One installation by the keys alone, with a screen reader
+        listening: Tab and Space to the exit question and "否" there, to 立即
+        安装, and 立即体验 at the end."""
+        machine = self.machine(package_faults=[SLOW_PACKAGE])
+        reader = harness.ReaderListener(machine.work)
+        run = machine.start()
+        run.wait_page(WELCOME)
+        run.take_keyboard()
+        # 立即安装 has the keyboard; two Tabs: the minimise and the close
+        # button, the focus mark showing.
+        run.press("Tab")
+        run.press("Tab")
+        run.wait_look("closebtn", WELCOME, "focus")
+        run.screenshot("close-button-focused")
+        run.press("space")
+        run.window(harness.DIALOG_TITLE)
+        run.take_keyboard(harness.DIALOG_TITLE)
+        run.screenshot("exit-question", harness.DIALOG_TITLE)
+        # "是" has the keyboard; Tab: "否".
+        run.press("Tab")
+        run.press("space")
+        run.wait_gone(harness.DIALOG_TITLE, seconds=10)
+        self.assertTrue(run.running())
+        self.assertEqual(run.page(), WELCOME)
+        run.take_keyboard()
+        # From the close button: the link, then 立即安装.
+        run.press("Tab")
+        run.press("Tab")
+        run.press("space")
+        run.wait_page(INSTALLING)
+        run.wait_page(FINISHED, seconds=120)
+        run.screenshot("finished")
+        # 立即体验 has the keyboard.
+        run.press("space")
+        self.assertEqual(run.wait_exit(), 0)
+        heard = reader.stop()
+        with open(os.path.join(machine.artifacts, "reader-events.txt"), "w", encoding="utf-8") as kept:
+            for event in heard:
+                kept.write("%(event)s\t%(window)s\t%(object)d\t%(child)d\t%(name)s\t%(value)s\n" % event)
+        # The installer's windows (a dialog's end may come when its window
+        # has gone, without a class: it is the dialog's).
+        for event in heard:
+            if event["event"] == "dialogend" and not event["window"]:
+                event["window"] = "ExitTipWnd"
+        ours = [event for event in heard if event["window"] in ("MainWnd", "ExitTipWnd")]
+        told = [event["event"] + " " + event["name"] for event in ours]
+        self.assertSubsequence(["focus 最小化", "focus 关闭", "focus 否", "focus 自定义安装", "focus 立即安装",
+                                "focus 立即体验"], [t for t in told if t.startswith("focus ")])
+        # The exit question came and went as a dialog; the main window is none.
+        self.assertSubsequence([("dialogstart", "ExitTipWnd"), ("focus", "ExitTipWnd"), ("dialogend", "ExitTipWnd")],
+                               [(event["event"], event["window"]) for event in ours])
+        self.assertNotIn(("dialogstart", "MainWnd"), [(event["event"], event["window"]) for event in ours])
+        # The progress: told a few times, not each step.
+        values = [event["value"] for event in ours if event["event"] == "value" and event["name"] == "安装进度"]
+        self.assertGreaterEqual(len(values), 1, told)
+        self.assertEqual(values, sorted(values, key=lambda value: int(value.rstrip("%"))), values)
+        self.assertSubsequence([("CvEventClick", "立即安装"), ("CvEventView", "安装中"), ("CvEventTask", "安装成功")],
+                               machine.events())
+
     def test_single_instance(self):
         machine = self.machine()
         first = machine.start()

@@ -17,7 +17,9 @@ Screenshots of the window (or a dialog) land in the test's artifact folder.
 
 One module per concern: settings (paths, names, waiting), images (pictures
 and pages), servers (the stand-in servers), machine (the prefix's registry
-and files), screen (X windows and keys), run (Harness and InstallerRun).
+and files), screen (X windows and keys), run (Harness and InstallerRun),
+reader (a screen reader's events).
+
 Tests use the names below.
 """
 
@@ -26,6 +28,7 @@ from .images import (LOOK_MARGIN, PAGE_MATCH_LIMIT, PAGE_MATCH_MARGIN, Image, Re
 from .machine import (analytics_folder, default_install_folder, default_install_folders, display_dpi,
                       install_stand_in, prefix_user_folder, read_profile, records_folder, reg_clear, reg_query,
                       reg_set, staged_records, unix_path, windows_path)
+from .reader import ReaderListener
 from .run import Harness, InstallerRun
 from .screen import bind_keys_for, count_windows, visible_windows
 from .servers import Server
@@ -37,6 +40,8 @@ __all__ = [
     "ARTIFACTS", "BIN", "CHINESE", "DIALOG_TITLE", "FINISHED_PAGE", "GOLDEN", "INSTALLING_PAGE", "LOOK_MARGIN", "MAIN_TITLE",
     "MAIN_WINDOW", "PAGES", "PAGE_MATCH_LIMIT", "PAGE_MATCH_MARGIN", "REGISTRY_KEY", "SKIN", "SKINVIEW",
     "STEP_SECONDS", "TOP", "WELCOME_PAGE", "WINE_PREFIX", "WINE_RUN", "E2eError", "Harness", "Image", "InstallerRun",
+    "ReaderListener",
+
     "Rect", "Server", "analytics_folder", "bind_keys_for", "classify_page", "control_layout", "count_windows",
     "default_install_folder", "default_install_folders", "display_dpi", "install_stand_in", "page_reference",
     "page_render", "page_scores", "prefix_user_folder", "ramp_width", "read_profile", "records_folder", "reg_clear",

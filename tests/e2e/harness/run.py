@@ -210,6 +210,14 @@ class InstallerRun:
         """Keys to the window that has the focus (see click)."""
         subprocess.run(["xdotool", "key", keys], check=True)
 
+    def take_keyboard(self, title=MAIN_TITLE):
+        """Gives the window the keyboard, as the system gives it a window
+        that comes up (the test's display has no window manager to do so)."""
+        self.window(title)
+        window = newest_window(title)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+
     def type_into(self, name, page, text):
         """Replaces the text of an edit control by typing, as a user would
         (see click: what comes next reaches the window after the text). The

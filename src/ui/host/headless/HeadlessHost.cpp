@@ -224,13 +224,17 @@ int HeadlessHost::RunModal() {
     // however the run ends.
     const bool ownerWasEnabled = m_Owner && m_Owner->m_Enabled;
     if (ownerWasEnabled) m_Owner->m_Enabled = false;
-    AccessibleEvent(toolkit::access::Event::kDialogStart, toolkit::access::kSelf);
-    if (m_Window.AccessibleWindowRole() == toolkit::access::Role::kAlert)
-        AccessibleEvent(toolkit::access::Event::kAlert, toolkit::access::kSelf);
+    // A dialog over its owner is announced to a reader, and its end.
+    if (m_Owner) {
+        AccessibleEvent(toolkit::access::Event::kDialogStart, toolkit::access::kSelf);
+        if (m_Window.AccessibleWindowRole() == toolkit::access::Role::kAlert)
+            AccessibleEvent(toolkit::access::Event::kAlert, toolkit::access::kSelf);
+    }
     Pump();
     if (const ModalResponder& responder = Responder()) responder(*this);
     Pump();
-    AccessibleEvent(toolkit::access::Event::kDialogEnd, toolkit::access::kSelf);
+    if (m_Owner) AccessibleEvent(toolkit::access::Event::kDialogEnd, toolkit::access::kSelf);
+
     if (ownerWasEnabled) m_Owner->m_Enabled = true;
 
     return m_Closed ? m_CloseResult : -1;

@@ -113,8 +113,9 @@ public:
     // System commands sent by the window (minimise …), in order.
     const std::vector<uint32_t>& SystemCommands() const { return m_SystemCommands; }
     // The events told to assistive technology, in order: the window's,
-    // and a modal run's start and end (with an alert when the window's
-    // role is one).
+    // and an owned window's modal run's start and end (with an alert when
+    // the window's role is one).
+
     struct AccessibleEventRecord {
         toolkit::access::Event event;
         int32_t child;

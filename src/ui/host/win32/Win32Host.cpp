@@ -452,12 +452,16 @@ int Win32Host::RunModal() {
         ::EnableWindow(owner, FALSE);
         m_ModalOwner = owner;
     }
-    // A reader announces the dialog (and an alert as one) once it shows;
-    // its end is told when the window goes.
-    m_RunsModal = true;
-    AccessibleEvent(toolkit::access::Event::kDialogStart, toolkit::access::kSelf);
-    if (m_Frame.AccessibleWindowRole() == toolkit::access::Role::kAlert)
-        AccessibleEvent(toolkit::access::Event::kAlert, toolkit::access::kSelf);
+    // A reader announces a dialog over its owner (and an alert as one) once
+    // it shows; its end is told when the window goes. The main window runs
+    // here too, and is no dialog.
+    if (owner) {
+        m_RunsModal = true;
+        AccessibleEvent(toolkit::access::Event::kDialogStart, toolkit::access::kSelf);
+        if (m_Frame.AccessibleWindowRole() == toolkit::access::Role::kAlert)
+            AccessibleEvent(toolkit::access::Event::kAlert, toolkit::access::kSelf);
+    }
+
     bool quit = false;
     WPARAM quitCode = 0;
     MSG message{};

@@ -125,7 +125,8 @@ private:
     // first asking; disconnected when the window goes.
     std::unique_ptr<toolkit::access::AccessibleView> m_AccessView;
     access::ClientAccessible* m_Accessible = nullptr;  // one reference held
-    bool m_RunsModal = false;
+    bool m_RunsModal = false;  // a dialog's modal run, whose end a reader hears
+
 
 };
 
