@@ -6,7 +6,6 @@
 #include "ui/host/win32/ShellDialogs.h"
 #include "ui/host/win32/access/MsaaValues.h"
 
-
 #include "ui/toolkit/controls/CEditUI.h"
 #include "ui/toolkit/frame/CSkinFrame.h"
 #include "ui/toolkit/paint/Canvas.h"
@@ -60,9 +59,7 @@ Win32Host::~Win32Host() {
     // While this object is still whole: its HandleMessage sees the
     // window's last messages.
     Destroy();
-    access::DisconnectClientObject(m_Accessible);
     if (m_Frame.Host() == this) m_Frame.AttachHost(nullptr);
-
 }
 
 bool Win32Host::CreateWindowFor(HWND owner, const std::wstring& title, DWORD style, DWORD exStyle) {
@@ -349,7 +346,6 @@ LRESULT Win32Host::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         access::DisconnectClientObject(m_Accessible);
         m_Popup.Close(true);
-
         ReleaseOwner();
         m_NativeEdit.Close(window);
         for (const uint32_t id : m_Timers) ::KillTimer(window, id);
@@ -461,8 +457,8 @@ int Win32Host::RunModal() {
         if (m_Frame.AccessibleWindowRole() == toolkit::access::Role::kAlert)
             AccessibleEvent(toolkit::access::Event::kAlert, toolkit::access::kSelf);
     }
-
     bool quit = false;
+
     WPARAM quitCode = 0;
     MSG message{};
     while (::IsWindow(window)) {

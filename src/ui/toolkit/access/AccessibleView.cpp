@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <functional>
 
 namespace toolkit::access {
 namespace {
@@ -38,13 +36,9 @@ std::vector<CControlUI*> AccessibleView::ChildControls() const {
         // The root itself is the window's object.
         for (int i = 0; i < root->GetCount(); ++i) Collect(*root->GetItemAt(i), children);
     }
-    std::stable_sort(children.begin(), children.end(), [](const CControlUI* a, const CControlUI* b) {
-        const auto rank = [](const CControlUI* control) {
-            return control->GetTabOrder() > 0 ? control->GetTabOrder() : INT_MAX;
-        };
-        return rank(a) < rank(b);
-    });
+    SkinWindowBase::SortInTabOrder(children);
     return children;
+
 }
 
 std::vector<int32_t> AccessibleView::Children() const {

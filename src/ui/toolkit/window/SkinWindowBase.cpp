@@ -19,6 +19,11 @@ bool IsInside(const CControlUI* control, const CControlUI* ancestor) {
     return false;
 }
 
+// A throttled event's key: the event above, the control's id below.
+uint64_t ThrottleKey(access::Event event, int32_t id) {
+    return (static_cast<uint64_t>(event) << 32) | static_cast<uint32_t>(id);
+}
+
 void Visit(CControlUI& control, const std::function<void(CControlUI&)>& visit) {
     visit(control);
     for (int i = 0; i < control.GetCount(); ++i) Visit(*control.GetItemAt(i), visit);
@@ -260,14 +265,18 @@ std::vector<CControlUI*> SkinWindowBase::TabOrder(const CControlUI* within) cons
             (!within || IsInside(&control, within)))
             order.push_back(&control);
     });
+    SortInTabOrder(order);
+    return order;
+}
+
+void SkinWindowBase::SortInTabOrder(std::vector<CControlUI*>& controls) {
     // Those the skin puts first, by their order; the rest keep the tree's.
-    std::stable_sort(order.begin(), order.end(), [](const CControlUI* a, const CControlUI* b) {
+    std::stable_sort(controls.begin(), controls.end(), [](const CControlUI* a, const CControlUI* b) {
         const auto rank = [](const CControlUI* control) {
             return control->GetTabOrder() > 0 ? control->GetTabOrder() : INT_MAX;
         };
         return rank(a) < rank(b);
     });
-    return order;
 }
 
 bool SkinWindowBase::FocusFirst(const CControlUI* within) {
@@ -280,7 +289,6 @@ bool SkinWindowBase::FocusFirst(const CControlUI* within) {
         RaiseAccessibleEvent(access::Event::kFocus, nullptr);
         return false;
     }
-
     SetFocus(order.front());
     order.front()->Invalidate();
     return true;
@@ -463,9 +471,8 @@ void SkinWindowBase::ControlGone(CControlUI* control) {
     if (m_Captured == control) m_Captured = nullptr;
     if (const int32_t id = control->GetAccessibleId()) {
         for (const access::Event event : {access::Event::kNameChange, access::Event::kValueChange})
-            m_AccessThrottle.Forget((static_cast<uint64_t>(event) << 32) | static_cast<uint32_t>(id));
+            m_AccessThrottle.Forget(ThrottleKey(event, id));
     }
-
     m_AsyncQueue.erase(std::remove_if(m_AsyncQueue.begin(), m_AsyncQueue.end(),
                                       [control](const Notification& record) { return record.sender == control; }),
                        m_AsyncQueue.end());
@@ -498,8 +505,8 @@ void SkinWindowBase::RestTimersWithin(const CControlUI* control) {
 void SkinWindowBase::ControlShown(CControlUI* control) {
     if (!m_Host || m_Destroying) return;
     if (control->IsAccessible() && control->IsVisibleOnScreen()) RaiseAccessibleEvent(access::Event::kShow, control);
-
-    for (auto it = m_Timers.begin(); it != m_Timers.end();) {
+    for (auto it
+ = m_Timers.begin(); it != m_Timers.end();) {
         ControlTimer& timer = it->second;
         if (!timer.resting || !IsInside(timer.control, control) || !timer.control->IsVisibleOnScreen()) {
             ++it;
@@ -568,7 +575,8 @@ void SkinWindowBase::RaiseAccessibleEvent(access::Event event, CControlUI* contr
 }
 
 void SkinWindowBase::RaiseThrottled(access::Event event, CControlUI& control) {
-    const uint64_t key = (static_cast<uint64_t>(event) << 32) | static_cast<uint32_t>(AccessibleIdOf(control));
+    const uint64_t key = ThrottleKey(event, AccessibleIdOf(control));
+
     if (m_AccessThrottle.Offer(key, m_Host->TickCount())) {
         RaiseAccessibleEvent(event, &control);
         return;

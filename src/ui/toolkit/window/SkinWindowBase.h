@@ -117,6 +117,10 @@ public:
     // those with a "taborder" first, by it, then the rest in tree order.
     // within: only those inside it.
     std::vector<CControlUI*> TabOrder(const CControlUI* within = nullptr) const;
+    // Puts controls (in tree order) in Tab order: those with a "taborder"
+    // first, by it; the others keep their order.
+    static void SortInTabOrder(std::vector<CControlUI*>& controls);
+
     // Gives the focus to the first control in Tab order inside within, or,
     // without one there, in the window (a page shown takes the focus to
     // its primary action); false when no control can take it: then the
