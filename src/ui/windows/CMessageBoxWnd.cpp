@@ -1,8 +1,7 @@
 #include "ui/windows/CMessageBoxWnd.h"
 
-#include "ui/toolkit/controls/CButtonUI.h"
+#include "ui/toolkit/controls/CLabelUI.h"
 #include "ui/toolkit/window/ControlOperations.h"
-
 #include "ui/toolkit/window/Messages.h"
 #include "ui/windows/WindowTexts.h"
 
@@ -16,17 +15,7 @@ void CMessageBoxWnd::OnWindowInit() {
     m_CancelBtn = toolkit::LookupControl(*this, L"cancelBtn");
     m_TextLbl = toolkit::LookupControl(*this, L"textLbl");
     m_CaptionLbl = toolkit::LookupControl(*this, L"captionLbl");
-    m_CloseBtn = toolkit::LookupControl(*this, L"closebtn");
     FocusFirst(Root());
-}
-
-void CMessageBoxWnd::OnCancelKey() {
-    auto* close = toolkit::As<toolkit::CButtonUI>(m_CloseBtn);
-    if (close && close->IsEnabled() && close->IsVisibleOnScreen()) {
-        close->Activate();
-    } else {
-        PostClose(0);
-    }
 }
 
 toolkit::access::Role CMessageBoxWnd::AccessibleWindowRole() const {

@@ -26,9 +26,6 @@ public:
     // okBtn answers 0 and cancelBtn 1, both closing the dialog; any other
     // click takes the base behaviour ("closebtn" closes) and answers 2.
     void OnControlClick(toolkit::CControlUI* sender) override;
-    // Escape answers as the close button does (a click on it); without
-    // one, it closes as any close without a click does.
-    void OnCancelKey() override;
 
     // A screen reader sees a dialog named by its caption, or an alert
     // when the skin's root says accrole="alert" (the failure notices).
@@ -47,8 +44,6 @@ private:
     toolkit::CControlUI* m_CancelBtn = nullptr;
     toolkit::CControlUI* m_TextLbl = nullptr;
     toolkit::CControlUI* m_CaptionLbl = nullptr;
-    toolkit::CControlUI* m_CloseBtn = nullptr;
-
 };
 
 // Shows the dialog of skinFile (looked up ignoring letter case) over owner,

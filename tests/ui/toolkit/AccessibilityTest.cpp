@@ -56,13 +56,6 @@ constexpr const char* kSkin = R"(<Window size="300,260" caption="0,0,0,30">
   </VerticalLayout>
 </Window>)";
 
-// The window of kSkin with Escape counted.
-class ReaderWindow : public RecordingWindow {
-public:
-    void OnCancelKey() override { ++cancelKeys; }
-    int cancelKeys = 0;
-};
-
 struct Fixture {
     Fixture() {
         EXPECT_TRUE(LoadXml(window, kSkin));
@@ -80,7 +73,7 @@ struct Fixture {
         return names;
     }
 
-    ReaderWindow window;
+    RecordingWindow window;
     host::HeadlessHost host{window};
     access::AccessibleView view{window};
 };
@@ -356,18 +349,22 @@ TEST(Keyboard, TabVisitsTheSkinsFirstStopFirstThenTheTreesOrder) {
     EXPECT_EQ(f.window.GetFocus()->GetName(), L"closebtn");
 }
 
-TEST(Keyboard, EscapeGoesToTheWindowUnlessAnOpenListTakesIt) {
+TEST(Keyboard, EscapeOnlyClosesAnOpenList) {
     Fixture f;
+    // The window does not close, and nothing hears of it.
+    f.window.SetFocus(f.window.FindControl(L"closebtn"));
     f.host.PressKey(kVkEscape);
-    EXPECT_EQ(f.window.cancelKeys, 1);
+    EXPECT_FALSE(f.host.Closed());
+    EXPECT_TRUE(f.window.seen.empty());
     auto* list = FindControl<CComboUI>(f.window, L"list");
     f.window.SetFocus(list);
     ASSERT_TRUE(list->OpenList());
     f.host.PressKey(kVkEscape);
     EXPECT_FALSE(list->IsListOpen());
-    EXPECT_EQ(f.window.cancelKeys, 1);
+    EXPECT_EQ(list->GetCurSel(), 1);
     f.host.PressKey(kVkEscape);
-    EXPECT_EQ(f.window.cancelKeys, 2);
+    EXPECT_FALSE(f.host.Closed());
+    EXPECT_TRUE(f.window.seen.empty());
 }
 
 TEST(EventThrottle, KeepsEachKeyToOneEventAnIntervalAndTheLastOneComes) {

@@ -67,9 +67,12 @@ void DialogScript::Respond(host::HeadlessHost& dialog) {
             dialog.PressKey(toolkit::kVkTab);
             dialog.PressKey(toolkit::kVkSpace);
             break;
-        case DialogAnswer::kEscape:
+        case DialogAnswer::kEscapeThenSystemClose:
             dialog.PressKey(toolkit::kVkEscape);
+            EXPECT_FALSE(dialog.Closed()) << "Escape closed " << testing::PrintToString(shown.skinFile);
+            dialog.SendMessage(toolkit::kWmSysCommand, toolkit::kScClose, 0);
             break;
+
 
     }
 }

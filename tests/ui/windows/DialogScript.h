@@ -17,10 +17,12 @@ enum class DialogAnswer {
     kCloseButton,  // the dialog's "closebtn"
     kSystemClose,  // the system's close command: no click at all
     // The keyboard: Space on the control that has the focus when the
-    // dialog comes up; Tab, then Space; Escape.
+    // dialog comes up; Tab, then Space; Escape, which must leave the
+    // dialog up, then the system's close command.
     kSpace,
     kTabSpace,
-    kEscape,
+    kEscapeThenSystemClose,
+
 };
 
 struct ShownDialog {

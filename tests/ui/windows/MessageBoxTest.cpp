@@ -46,15 +46,17 @@ TEST_F(OwnerWindow, EachWayOfClosingGivesItsAnswerAndGivesTheOwnerBack) {
         {L"InstalledPathTipWnd.xml", DialogAnswer::kCloseButton, kMessageBoxOther},
         {L"MessageBox1Wnd.xml", DialogAnswer::kCloseButton, kMessageBoxOther},
         {L"MessageBox2Wnd.xml", DialogAnswer::kSystemClose, kMessageBoxCancel},
-        // The keyboard alone: the primary answer has the focus, Tab moves
-        // to the next, and Escape answers as the close button.
+        // The keyboard alone: the primary answer has the focus, and Tab
+        // moves to the next. Escape does nothing in any installer window:
+        // the dialog stays until it is answered.
         {L"ExitTipWnd.xml", DialogAnswer::kSpace, kMessageBoxOk},
         {L"ExitTipWnd.xml", DialogAnswer::kTabSpace, kMessageBoxCancel},
-        {L"ExitTipWnd.xml", DialogAnswer::kEscape, kMessageBoxOther},
+        {L"ExitTipWnd.xml", DialogAnswer::kEscapeThenSystemClose, kMessageBoxCancel},
         {L"NetworkTipWnd.xml", DialogAnswer::kTabSpace, kMessageBoxCancel},
-        {L"InstalledPathTipWnd.xml", DialogAnswer::kEscape, kMessageBoxOther},
+        {L"InstalledPathTipWnd.xml", DialogAnswer::kEscapeThenSystemClose, kMessageBoxCancel},
         {L"MessageBox1Wnd.xml", DialogAnswer::kSpace, kMessageBoxOther},
-        {L"MessageBox2Wnd.xml", DialogAnswer::kEscape, kMessageBoxOther},
+        {L"MessageBox2Wnd.xml", DialogAnswer::kEscapeThenSystemClose, kMessageBoxCancel},
+
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

@@ -234,10 +234,8 @@ void SkinWindowBase::OnKeyDown(uint32_t key, bool shift) {
         MoveFocus(shift);
         return;
     }
-    if (key == kVkEscape && !(m_Focus && m_Focus->IsEnabled() && m_Focus->TakesEscape())) {
-        OnCancelKey();
-        return;
-    }
+    if (key == kVkEscape && !(m_Focus && m_Focus->IsEnabled() && m_Focus->TakesEscape())) return;
+
     if (m_Focus && m_Focus->IsEnabled()) Deliver(m_Focus, UiEventType::kKeyDown, Point{}, key, shift);
 }
 

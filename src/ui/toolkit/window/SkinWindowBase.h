@@ -99,12 +99,11 @@ public:
     void OnMouseUp(Point point);
     void OnMouseLeave();
     // Tab and Shift+Tab move the focus; Escape goes to the focused control
-    // if it takes it (an open list), else to OnCancelKey; other keys go to
-    // the focused control.
+    // only if it takes it (an open list), and otherwise does nothing (a
+    // skinned window never closes on it); other keys go to the focused
+    // control.
     void OnKeyDown(uint32_t key, bool shift);
-    // Escape that no control took. The base does nothing: a skinned window
-    // does not close on it.
-    virtual void OnCancelKey() {}
+
     void OnChar(uint32_t character);
 
     CControlUI* GetFocus() const override { return m_Focus; }
