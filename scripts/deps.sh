@@ -115,10 +115,15 @@ for arch in $arches; do
   mkdir -p "$prefix/include"
   # ENABLE_UNICODE stays off: the download client hands libcurl "file:///"
   # addresses in the ANSI code page, the form curl's narrow file layer opens.
+  # Only the protocols the program speaks are built in: HTTP, HTTPS and
+  # FILE (every transfer also names its schemes, http/SharedOptions.h).
   mingw_cmake $arch curl "$(srcdir 'curl-*')" \
     -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DCURL_STATICLIB=ON \
     -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF \
     -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
+    -DCURL_DISABLE_DICT=ON -DCURL_DISABLE_FTP=ON -DCURL_DISABLE_GOPHER=ON -DCURL_DISABLE_IMAP=ON \
+    -DCURL_DISABLE_MQTT=ON -DCURL_DISABLE_POP3=ON -DCURL_DISABLE_RTSP=ON -DCURL_DISABLE_SMB=ON \
+    -DCURL_DISABLE_SMTP=ON -DCURL_DISABLE_TELNET=ON -DCURL_DISABLE_TFTP=ON \
     -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_UNICODE=OFF \
     -DCURL_ZLIB=ON -DZLIB_INCLUDE_DIR=/usr/$triple/include \
     -DZLIB_LIBRARY=/usr/$triple/lib/libz.a \

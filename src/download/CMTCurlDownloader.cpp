@@ -280,6 +280,8 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
     shared.connectTimeoutMs = download::Limits().connectSeconds * 1000;
     shared.silenceSeconds = kLowSpeedSeconds;
     shared.redirects = http::Redirects::kFollowed;
+    shared.schemes = download::kDownloadSchemes;
+
     // Fewer, larger reads and writes than libcurl's 16 KiB.
     shared.receiveBufferBytes = kReceiveBufferBytes;
     int code = http::ApplySharedOptions(handle, part->m_PartUrl, shared);

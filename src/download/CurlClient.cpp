@@ -155,6 +155,8 @@ int CurlClient::Transfer() {
     shared.connectTimeoutMs = limits.connectSeconds * 1000;
     shared.silenceSeconds = limits.bodySilenceSeconds;
     shared.redirects = http::Redirects::kFollowed;
+    shared.schemes = download::kDownloadSchemes;
+
     // Fewer, larger reads and writes than libcurl's 16 KiB.
     shared.receiveBufferBytes = kReceiveBufferBytes;
     int result = http::ApplySharedOptions(curl, m_RealUrl, shared);

@@ -23,7 +23,9 @@ http::SharedOptions ProbeOptions(http::Redirects redirects) {
     options.connectTimeoutMs = limits.connectSeconds * 1000;
     options.silenceSeconds = limits.probeSilenceSeconds;
     options.redirects = redirects;
+    options.schemes = kDownloadSchemes;
     return options;
+
 }
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }

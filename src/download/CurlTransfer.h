@@ -17,9 +17,15 @@ namespace download {
 // libcurl expect it there.
 std::string NarrowAddress(const std::wstring& url);
 
+// A download's address may name a local package ("file:///..."); its
+// redirects stay on http and https (http/SharedOptions.h).
+constexpr http::Schemes kDownloadSchemes = http::Schemes::kWebAndFiles;
+
 // The shared options of a header probe: the connection limit and the
-// probe's silence limit of Limits(), redirects as asked.
+// probe's silence limit of Limits(), redirects as asked, the download's
+// schemes.
 http::SharedOptions ProbeOptions(http::Redirects redirects);
+
 
 // The write function of every header-only request: takes each chunk and
 // keeps nothing.

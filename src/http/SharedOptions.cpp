@@ -30,6 +30,10 @@ void TrustAuthorityForTests(const std::string& pemFile) {
 
 int ApplySharedOptions(CURL* handle, const std::string& url, const SharedOptions& options) {
     int code = curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    code |= curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR,
+                             options.schemes == Schemes::kWebAndFiles ? "http,https,file" : "http,https");
+    code |= curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+
     if (options.connectTimeoutMs > 0) code |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
     if (options.silenceSeconds > 0) {
         code |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -1,6 +1,7 @@
 #pragma once
 // The options every libcurl transfer of the program shares, applied in one
-// place: signals, the connection and silence limits, redirects, the
+// place: the schemes, signals, the connection and silence limits, redirects, the
+
 // certificate checks, the system's proxy and the receive buffer. Each
 // transfer sets its own options (address, body, callbacks) on top.
 #include <string>
@@ -13,6 +14,13 @@ namespace http {
 constexpr long kMaxRedirects = 30;
 
 enum class Redirects { kNotFollowed, kFollowed };
+// The schemes a transfer may use. A redirect only ever goes to http or
+// https, whatever the transfer's own: a server cannot send a transfer to a
+// local file or another protocol.
+enum class Schemes {
+    kWeb,          // http, https
+    kWebAndFiles,  // also file:/// (the downloads, whose address may name a local package)
+};
 enum class PeerCheck {
     // The peer's certificate (against the system's trusted authorities)
     // and its name are checked; a revocation status that cannot be had
@@ -28,6 +36,8 @@ struct SharedOptions {
     // fails (a server that accepted and went silent); 0: no such limit.
     long silenceSeconds = 0;
     Redirects redirects = Redirects::kNotFollowed;  // followed: at most kMaxRedirects
+    Schemes schemes = Schemes::kWeb;
+
     PeerCheck peerCheck = PeerCheck::kChecked;
     long receiveBufferBytes = 0;  // libcurl's receive buffer; 0: its default (16 KiB)
 };

@@ -1,6 +1,8 @@
 // The single-stream download client against real servers: local files
 // through "file:///" addresses here, the package server elsewhere.
 #include "download/CurlClient.h"
+#include "download/CurlTransfer.h"
+#include "http/SharedOptions.h"
 
 #include "analytics/TrackerFixture.h"
 #include "analytics/reporting/InstallerReporting.h"
@@ -212,8 +214,61 @@ INSTANTIATE_TEST_SUITE_P(
     Probes, CurlClientRefuses,
     testing::Values(RefusedCase{"NotFound", L"--fault HEAD=status:404", "1.获取文件大小的状态码为=404；"},
                     RefusedCase{"NoContentLength", L"--fault no-length", nullptr},
-                    RefusedCase{"RedirectLoopEnds", L"--fault product=redirect-loop", nullptr}),
+                    RefusedCase{"RedirectLoopEnds", L"--fault product=redirect-loop", nullptr},
+                    // A redirect never leaves http and https.
+                    RefusedCase{"RedirectToFtpIsNotFollowed", L"--fault product=redirect-ftp", nullptr}),
+
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
+
+// The schemes a transfer may use (http/SharedOptions.h): a download may
+// read a local package, an analytics transfer may not, and no transfer
+// goes anywhere but http or https, by its address or by a redirect.
+size_t CollectBody(char* data, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+CURLcode Transfer(const std::string& address, http::Schemes schemes, std::string* body = nullptr) {
+    http::SharedOptions options;
+    options.connectTimeoutMs = 5000;
+    options.redirects = http::Redirects::kFollowed;
+    options.schemes = schemes;
+    std::string ignored;
+    CURL* handle = curl_easy_init();
+    http::ApplySharedOptions(handle, address, options);
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, body ? body : &ignored);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 20L);
+    const CURLcode code = curl_easy_perform(handle);
+    curl_easy_cleanup(handle);
+    return code;
+}
+
+TEST(TransferSchemes, ADownloadMayReadALocalFileAndNothingLeavesTheWeb) {
+    testsupport::TempFolder folder;
+    const std::wstring file = folder / L"package.bin";
+    testsupport::WriteTestFile(file, "package");
+    std::string path = Utils::WideToUtf8(file);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string local = path.front() == '/' ? "file://" + path : "file:///" + path;
+    std::string body;
+    EXPECT_EQ(Transfer(local, download::kDownloadSchemes, &body), CURLE_OK);
+    EXPECT_EQ(body, "package");
+    EXPECT_EQ(Transfer(local, http::Schemes::kWeb), CURLE_UNSUPPORTED_PROTOCOL);
+
+    // A server that sends the transfer to FTP, on its own port: neither
+    // the address nor the redirect is followed there.
+    testsupport::PackageServer server(L"--fault product=redirect-ftp");
+    ASSERT_TRUE(server.Started());
+    server.AddGeneratedFile("Notavion_full.exe", 1000);
+    std::smatch port;
+    const std::string product = server.ProductUrl();
+    ASSERT_TRUE(std::regex_search(product, port, std::regex(":([0-9]+)/")));
+    EXPECT_EQ(Transfer("ftp://127.0.0.1:" + port[1].str() + "/Notavion_full.exe", download::kDownloadSchemes),
+              CURLE_UNSUPPORTED_PROTOCOL);
+    EXPECT_EQ(Transfer(product, download::kDownloadSchemes), CURLE_UNSUPPORTED_PROTOCOL);
+}
 
 // A ".part" left by an earlier run is resumed from its size, and the
 // percentages count its bytes as done.

@@ -52,6 +52,8 @@ when K is left out). Modes:
                        named after a digest (every file is served there)
   redirect-loop        the product redirects to /loop?back=<its path>, which
                        redirects back: A -> B -> A ... without an end
+  redirect-ftp         the product redirects to ftp://127.0.0.1:<port>/<name>
+                       (this server's port, which answers no FTP)
   silent[:K]           no answer at all: the connection stays open and
                        silent until the client closes it or --stall-seconds
                        pass (a server that accepted and hung)
@@ -163,6 +165,7 @@ MODES = {
     "upper-digest": ((), 0),
     "no-digest": ((), 0),
     "redirect-loop": ((), 0),
+    "redirect-ftp": ((), 0),
     "silent": (("times",), 0),
     "drop": (("times",), 0),
     "cut-headers": (("times",), 0),
@@ -170,7 +173,7 @@ MODES = {
 # Modes that shape a file's answer; the redirect ones shape the product's.
 FILE_MODES = {"no-length", "chunked", "announce", "cut", "stall", "ignore-range", "gzip", "rate"}
 BODY_MODES = {"cut", "stall", "rate"}  # need a body: GET only
-PRODUCT_MODES = {"wrong-digest", "upper-digest", "no-digest", "redirect-loop"}
+PRODUCT_MODES = {"wrong-digest", "upper-digest", "no-digest", "redirect-loop", "redirect-ftp"}
 
 
 class Fault:
@@ -426,6 +429,10 @@ class Handler(BaseHTTPRequestHandler):
             return
         if faults.take("no-digest"):
             self.redirect(method, entry, "/files/" + urllib.parse.quote(name))
+            return
+        if faults.take("redirect-ftp"):
+            location = "ftp://127.0.0.1:%d/%s" % (self.server.server_address[1], urllib.parse.quote(name))
+            self.send_text(method, entry, 302, "see " + location, {"Location": location})
             return
         digest = site.digest(name)
         if faults.take("wrong-digest"):
