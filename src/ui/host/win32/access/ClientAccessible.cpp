@@ -136,13 +136,15 @@ HRESULT ClientAccessible::get_accValue(VARIANT child, BSTR* value) {
     return ReturnText(description.value, value);
 }
 
-HRESULT ClientAccessible::get_accDescription(VARIANT child, BSTR* description) {
-    if (!description) return E_POINTER;
-    *description = nullptr;
-    ta::Description described;
-    const HRESULT found = Describe(child, described);
+HRESULT ClientAccessible::NoText(const VARIANT& child, BSTR* text) const {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    ta::Description description;
+    const HRESULT found = Describe(child, description);
     return FAILED(found) ? found : S_FALSE;
 }
+
+HRESULT ClientAccessible::get_accDescription(VARIANT child, BSTR* description) { return NoText(child, description); }
 
 HRESULT ClientAccessible::get_accRole(VARIANT child, VARIANT* role) {
     if (!role) return E_POINTER;
@@ -170,30 +172,15 @@ HRESULT ClientAccessible::get_accState(VARIANT child, VARIANT* state) {
     return S_OK;
 }
 
-HRESULT ClientAccessible::get_accHelp(VARIANT child, BSTR* help) {
-    if (!help) return E_POINTER;
-    *help = nullptr;
-    ta::Description description;
-    const HRESULT found = Describe(child, description);
-    return FAILED(found) ? found : S_FALSE;
-}
+HRESULT ClientAccessible::get_accHelp(VARIANT child, BSTR* help) { return NoText(child, help); }
 
 HRESULT ClientAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) {
-    if (!file || !topic) return E_POINTER;
-    *file = nullptr;
+    if (!topic) return E_POINTER;
     *topic = 0;
-    ta::Description description;
-    const HRESULT found = Describe(child, description);
-    return FAILED(found) ? found : S_FALSE;
+    return NoText(child, file);
 }
 
-HRESULT ClientAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
-    if (!shortcut) return E_POINTER;
-    *shortcut = nullptr;
-    ta::Description description;
-    const HRESULT found = Describe(child, description);
-    return FAILED(found) ? found : S_FALSE;
-}
+HRESULT ClientAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) { return NoText(child, shortcut); }
 
 HRESULT ClientAccessible::get_accFocus(VARIANT* child) {
     if (!child) return E_POINTER;

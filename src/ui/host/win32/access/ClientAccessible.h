@@ -58,6 +58,9 @@ private:
     // The description of child into description: S_OK, or the error a
     // reader is answered (a gone window or child, an unknown id).
     HRESULT Describe(const VARIANT& child, toolkit::access::Description& description) const;
+    // A text property no object here has (description, help, shortcut):
+    // S_FALSE with null for a valid child, or Describe's error.
+    HRESULT NoText(const VARIANT& child, BSTR* text) const;
 
     LONG m_References = 1;
     HWND m_Window;
